@@ -40,7 +40,12 @@ std::function<void(bool, const juce::String&)> makeWavetableCompletion(std::shar
                                                                        const juce::File& audio)
 {
     return [host, engine, audio](bool ok, const juce::String& name) {
-        if (!ok) return;
+        // A refused file is named with the importer's reason; a stopped import says nothing.
+        if (!ok)
+        {
+            if (name.isNotEmpty()) host->showImportFailed(name);
+            return;
+        }
         if (host->getOscillatorType() != kWavetable) host->setOscillatorType(kWavetable);
         const auto previous = host->getOscillatorSampleName();
         host->loadSample(name);

@@ -128,13 +128,8 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
     return file;
 }
 
-juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal,
-                                                             const std::function<bool()>& shouldStop)
+std::unique_ptr<juce::AudioFormatReader> SampleEditorEngine::openSource(const juce::File& file, juce::String* refusal)
 {
-    if (!hasFile() || name.isEmpty()) return nullptr;
-    if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
-    const auto file = resolveSource(name);
-    if (file == juce::File()) return nullptr;
     auto reader = openAudioFile(formats, file, refusal);
     if (reader == nullptr || reader->numChannels < 1) return nullptr;
     for (const auto& fault : {findSourceLengthFault(file, *reader), findSourceMemoryFault(file, *reader)})
@@ -143,6 +138,31 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
             if (refusal != nullptr) *refusal = fault;
             return nullptr;
         }
+    return reader;
+}
+
+juce::String SampleEditorEngine::findImportRefusal(const juce::File& file)
+{
+    juce::String reason;
+    return openSource(file, &reason) != nullptr ? juce::String() : describeImportRefusal(reason);
+}
+
+juce::String SampleEditorEngine::describeImportRefusal(const juce::String& reason)
+{
+    // A damaged file says what is wrong with it; one that no format reads is not supported.
+    return "Unable to import file. " +
+           (reason.isNotEmpty() ? reason + "." : juce::String("File format not supported."));
+}
+
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal,
+                                                              const std::function<bool()>& shouldStop)
+{
+    if (!hasFile() || name.isEmpty()) return nullptr;
+    if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
+    const auto file = resolveSource(name);
+    if (file == juce::File()) return nullptr;
+    auto reader = openSource(file, refusal);
+    if (reader == nullptr) return nullptr;
 
     std::unique_ptr<juce::AudioBuffer<float>> buffer;
     try

@@ -120,6 +120,14 @@ class SampleEditorEngine
     juce::Array<juce::File> getSourceFiles() const;
     juce::File resolveSource(const juce::String& name) const;
     juce::AudioFormatManager& getFormatManager() noexcept { return formats; }
+    // An audio file opened as the importers take it: through the file guard, and refused when it is longer than
+    // a sample may be or its audio takes more memory than can be had. nullptr with the reason in refusal (empty
+    // when no format reads the file).
+    std::unique_ptr<juce::AudioFormatReader> openSource(const juce::File& file, juce::String* refusal);
+    // Why the importers refuse the audio file, worded as they tell the user; empty when it can be imported.
+    juce::String findImportRefusal(const juce::File& file);
+    // An import's refusal as the user reads it, from the reason the file guard or the checks above gave.
+    static juce::String describeImportRefusal(const juce::String& reason);
 
     // Live playback and audition.
     void setLiveOscillator(OS* engine, int layer, int slot);
@@ -148,8 +156,10 @@ class SampleEditorEngine
 
     // Zone editing.
     void addZone(const juce::String& sourceName, i32 start, i32 end);
-    // The whole file as one looping zone; nothing is added when its decode is stopped.
-    void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {});
+    // The whole file as one looping zone; nothing is added when its decode is stopped, or when the file is refused
+    // (why, in refusal when given).
+    void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {},
+                            juce::String* refusal = nullptr);
     int chooseRootKey(std::optional<int> detected) const;
     static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
     void updateKeyRanges(int variation);
@@ -182,7 +192,7 @@ class SampleEditorEngine
                               int rate, int rootKey, const ProgressFunction& progress);
     // Decodes the source and fills the next free record of the current variation; null when either fails.
     SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
-                             const std::function<bool()>& shouldStop = {});
+                             const std::function<bool()>& shouldStop = {}, juce::String* refusal = nullptr);
 
     NoteNameFunction noteName;
     std::unique_ptr<UserSampleRecords> records;

@@ -46,9 +46,9 @@ void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& so
 }
 
 SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
-                                             const std::function<bool()>& shouldStop)
+                                             const std::function<bool()>& shouldStop, juce::String* refusal)
 {
-    source = getSourceBuffer(sourceName, nullptr, shouldStop);
+    source = getSourceBuffer(sourceName, refusal, shouldStop);
     if (source == nullptr) return nullptr;
     auto* zone = nextZoneOfCurrentVariation(*records);
     if (zone != nullptr) fillNewZone(*zone, sourceName);
@@ -87,13 +87,14 @@ void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 
     commitZone(*this, r);
 }
 
-void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop)
+void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop,
+                                            juce::String* refusal)
 {
     if (!hasFile())
         sampleFile = audioFile.getParentDirectory().getChildFile(audioFile.getFileNameWithoutExtension() + ".sample");
     const auto sourceName = audioFile.getRelativePathFrom(sampleFile.getParentDirectory());
     juce::AudioBuffer<float>* source = nullptr;
-    auto* next = startZone(sourceName, source, shouldStop);
+    auto* next = startZone(sourceName, source, shouldStop, refusal);
     if (next == nullptr) return;
     auto& r = *records;
     auto& zone = *next;

@@ -370,7 +370,11 @@ bool Sf2Instrument::parse(juce::InputStream& in)
     sampleDataFrames = juce::int64(smpl.size / 2);
     // The low bytes count only when there is one for every frame.
     lowByteOffset = sm24.size >= smpl.size / 2 ? juce::int64(sm24.offset) : -1;
-    return parseHydra(static_cast<const u8*>(hydra.getData()), hydra.getSize());
+    if (!parseHydra(static_cast<const u8*>(hydra.getData()), hydra.getSize())) return false;
+    std::stable_sort(presets.begin(), presets.end(),
+                     [](const Preset& a, const Preset& b)
+                     { return std::tie(a.bank, a.program) < std::tie(b.bank, b.program); });
+    return true;
 }
 
 bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
@@ -467,6 +471,8 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
         const u8* p = data + phdr.offset + 38 * pr;
         Preset preset;
         preset.name = fixedName(p);
+        preset.program = u16at(p + 20);
+        preset.bank = u16at(p + 22);
         const auto presetZones = readZones(pbag, pgen, pmod, u16at(p + 24), u16at(p + 38 + 24));
         const GenSet* presetGlobal = nullptr;
         for (std::size_t z = 0; z < presetZones.size(); ++z)

@@ -36,6 +36,7 @@ class Sf2Instrument
     bool loadRegions();
     // The same from bytes in memory, which must stay alive as long as this object.
     bool loadRegionsFrom(const void* data, std::size_t size);
+    // The presets, as players list them: by bank, then by program (in file order where both are the same).
     int getNumSubsounds() const noexcept { return int(presets.size()); }
     juce::String getSubsoundName(int index) const;
     // Selects the preset whose regions are listed.
@@ -55,6 +56,7 @@ class Sf2Instrument
     struct Preset
     {
         juce::String name;
+        u16 bank = 0, program = 0;
         std::vector<InstrumentRegion> regions;
     };
     // What the reader keeps of a sample header besides the sample itself.

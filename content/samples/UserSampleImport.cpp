@@ -26,6 +26,23 @@ namespace
 void run(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEditorEngine> engine,
          const juce::Array<juce::File>& files, int rootKey, Completion completion, bool silent)
 {
+    // Nothing to ask options for when no file can be read: the refusal says why, before any question.
+    juce::StringArray refusals;
+    for (const auto& file : files)
+    {
+        const auto why = engine->findImportRefusal(file);
+        if (why.isEmpty())
+        {
+            refusals.clear();
+            break;
+        }
+        refusals.add(why);
+    }
+    if (!refusals.isEmpty())
+    {
+        if (completion) completion(juce::Result::fail(refusals.joinIntoString(" ")), {});
+        return;
+    }
     auto& import = engine->getImport();
     if (!silent && import.confirmed == 0) std::memcpy(&import, &host->getRememberedOptions(), sizeof import);
     host->showImportDialog(*engine, files, silent, [host, engine, files, rootKey, completion, silent](bool ok) {

@@ -42,6 +42,7 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
 
 // The flows. The host and the engine are kept alive by the flow until its completion has run. The worker imports
 // into a copy of the engine; the engine takes the copy over on the message thread just before the completion.
+// Files none of which can be imported are refused at once, with each one's reason, and nothing is asked.
 void importFiles(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEditorEngine> engine,
                  const juce::Array<juce::File>& files, int rootKey, Completion completion);
 void importFilesSilent(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEditorEngine> engine,

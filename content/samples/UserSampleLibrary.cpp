@@ -299,17 +299,24 @@ void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, 
     // Each step looks at shouldStop before it starts; the copy and the decode also between their pieces.
     const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
     const bool copied = target != source && copyFileInSteps(source, target, shouldStop);
-    if (!stopped()) engine.addWavetableSource(target, shouldStop);
-    const bool written = !stopped() && engine.getVariation(0).prop.zoneCount > 0 && engine.save();
+    juce::String refusal;
+    if (!stopped()) engine.addWavetableSource(target, shouldStop, &refusal);
+    const bool made = engine.getVariation(0).prop.zoneCount > 0;
+    const bool written = !stopped() && made && engine.save();
     // A file no reader decodes gives no zone; a stopped import leaves nothing behind either.
     if (!written || stopped())
     {
         if (stopped()) Logging::logMessage("Wavetable import of " + source.getFileName() + " stopped", LogLevel::info);
+        // Why, as the sample editor's import words it.
+        const auto why = stopped()                     ? juce::String()
+                         : target != source && !copied ? "Unable to copy file: " + source.getFileName() + "."
+                         : made                        ? "Unable to write the sample " + name + "."
+                                                       : SampleEditorEngine::describeImportRefusal(refusal);
         file.deleteFile();
         if (copied) target.deleteFile();
         if (folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories) == 0) folder.deleteFile();
         engine.clear();
-        if (done) done(false, {});
+        if (done) done(false, why);
         return;
     }
     if (done) done(true, engine.getSampleName());

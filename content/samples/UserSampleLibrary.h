@@ -61,9 +61,10 @@ bool convertImageToWav(const juce::File& image, const juce::File& wav);
 
 // Makes the wavetable user sample "&name" (numbered when taken) from one audio file; remembered holds the
 // instance's remembered import options (96 bytes), copied into the engine first. Calls done with true and
-// the new sample's name, or with false (nothing written) when the file gives no audio. On a worker thread,
-// shouldStop ends the import at its next step (between pieces of the copy and the decode too): done then gets
-// false and nothing the import wrote is left.
+// the new sample's name, or with false (nothing written) and why, worded as the sample editor's import words
+// it, when the file gives no audio. On a worker thread, shouldStop ends the import at its next step (between
+// pieces of the copy and the decode too): done then gets false with no reason and nothing the import wrote is
+// left.
 void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, const juce::File& source,
                      const std::function<void(bool, const juce::String&)>& done,
                      const std::function<bool()>& shouldStop = {});

@@ -127,6 +127,23 @@ inline Bytes wavData(std::size_t bytes)
     return b;
 }
 
+// A whole mono WAV file of 64-bit floats at 44.1 kHz, a kind the readers do not decode; fill gives each sample.
+inline bool writeWavOfDoubles(const juce::File& file, int frames, const std::function<double(int)>& fill)
+{
+    Bytes fmt, sound;
+    fmt.id("fmt ").le(16, 4).le(3, 2).le(1, 2).le(44100, 4).le(44100 * 8, 4).le(8, 2).le(64, 2);
+    sound.id("data").le(std::uint32_t(frames * 8), 4);
+    for (int i = 0; i < frames; ++i)
+    {
+        const double v = fill(i);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        sound.le(std::uint32_t(bits), 4).le(std::uint32_t(bits >> 32), 4);
+    }
+    const auto bytes = riff(fmt.append(sound)).data;
+    return file.replaceWithData(bytes.data(), bytes.size());
+}
+
 // An AIFF-C file at 44.1 kHz whose samples are coded as `coding` says: "NONE" big-endian integers of `bits`,
 // "fl32" 32-bit floats. Fill gives each sample (channel, frame), from -1 to 1.
 inline Bytes aifc(const char* coding, int bits, int channels, int frames, const std::function<float(int, int)>& fill)

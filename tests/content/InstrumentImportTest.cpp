@@ -510,6 +510,48 @@ TEST(InstrumentImport, SoundFontPresetsWriteOnlyTheirOwnSamplesWithExactEnds)
     EXPECT_EQ(7000, wavLength(organFolder.getChildFile("C4.wav")));
 }
 
+// A font's presets are listed, and chosen by their place in the list, as players list them: by bank, then by
+// program, whatever their order in the file.
+TEST(InstrumentImport, SoundFontPresetsAreListedByBankAndProgram)
+{
+    UserSampleHome home("sf2-order");
+    struct Entry
+    {
+        const char* name;
+        u16 bank, program;
+    };
+    const Entry inFile[] = {{"Kit", 128, 0}, {"Strings", 0, 48}, {"Organ", 0, 16},
+                            {"Piano", 0, 0}, {"Detuned", 8, 16}, {"Bright", 0, 1}};
+    // Each preset plays a sample of its own length.
+    const auto lengthOf = [](int n) { return 1000 + 100 * n; };
+    std::vector<std::vector<i16>> data;
+    for (int n = 0; n < int(std::size(inFile)); ++n)
+        data.push_back(std::vector<i16>(std::size_t(lengthOf(n)), i16(100 + n)));
+    auto font = makeFont(data, {{0, 127, 60, 0, false}});
+    font.presets.clear();
+    font.instruments.resize(1);
+    for (int n = 0; n < int(std::size(inFile)); ++n)
+    {
+        if (n > 0) font.instruments.push_back({inFile[n].name, {}, {{{Sf2Writer::kSampleId, u16(n)}}}});
+        font.presets.push_back(
+            {inFile[n].name, inFile[n].program, inFile[n].bank, {}, {{{Sf2Writer::kInstrument, u16(n)}}}});
+    }
+    const auto file = scratchFolder("sf2-order-src").getChildFile("Order.sf2");
+    ASSERT_TRUE(font.writeTo(file));
+    const juce::StringArray listed{"Piano", "Bright", "Organ", "Strings", "Detuned", "Kit"};
+    EXPECT_EQ(listed, InstrumentImport::listInstruments(file));
+    for (const int index : {0, 3, 5})
+    {
+        FakeTarget target;
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, file, "User Samples", index)) << index;
+        const auto wav = Samples::getUserSampleFile(target.placed.at(0).sample.sampleName).getSiblingFile("C4.wav");
+        int n = 0;
+        while (listed[index] != inFile[n].name)
+            ++n;
+        EXPECT_EQ(lengthOf(n), wavLength(wav)) << listed[index];
+    }
+}
+
 // A font with 24-bit data: the sample's file keeps all 24 bits of every frame.
 TEST(InstrumentImport, TwentyFourBitSoundFontSamplesKeepTheirLowBytes)
 {

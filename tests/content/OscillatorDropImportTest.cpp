@@ -94,4 +94,19 @@ TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
         }
         EXPECT_FALSE(engine->hasFile());
     }
+
+    // A file the importer refuses leaves the oscillator as it was and says why.
+    const auto doubles = src.getChildFile("Doubles.wav");
+    ASSERT_TRUE(writeWavOfDoubles(doubles, 4096, [](int i) { return 0.5 * std::sin(i * 0.05); }));
+    auto host = std::make_shared<FakeOscillator>();
+    auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
+    Samples::importWavetable(*engine, &host->remembered, doubles,
+                             OscillatorDropImport::makeWavetableCompletion(host, engine, doubles));
+    EXPECT_EQ(juce::StringArray{"Unable to import file. Doubles.wav is of a kind this program does not read: its "
+                                "samples are 64-bit floating point, and this program reads integers of 8, 16, 24 or "
+                                "32 bits and floating point of 32."},
+              host->failures);
+    EXPECT_EQ(6, host->type);
+    EXPECT_EQ("Factory/Old", host->sample);
+    EXPECT_EQ(nullptr, host->answer);
 }

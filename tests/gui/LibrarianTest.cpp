@@ -939,7 +939,7 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
     GuiTest::Window window(nullptr, 800, 800);
     juce::TextButton anchor("presets");
     window.content.addAndMakeVisible(anchor);
-    anchor.setBounds(400, 300, 60, 20);
+    anchor.setBounds(400, 500, 60, 20);
     GUI_PresetListboxFrame popup(cache, "FX Presets", 400, &window.content);
     int closed = 0;
     juce::StringArray saved, loadedFiles;
@@ -949,7 +949,7 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
 
     popup.showAt(anchor, true, false);
     // The panel's bottom edge sits on the anchor's top, right edges aligned.
-    EXPECT_EQ(popup.getBottom() - GUI_PresetListboxFrame::margin, 300);
+    EXPECT_EQ(popup.getBottom() - GUI_PresetListboxFrame::margin, 500);
     EXPECT_EQ(popup.getRight() - GUI_PresetListboxFrame::margin, 460);
     EXPECT_FALSE(popup.hitTest(5, 5));
     EXPECT_TRUE(popup.hitTest(popup.getWidth() / 2, popup.getHeight() / 2));
@@ -974,6 +974,48 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
     SharedInstance<FilenameCachePool>::get()->sendActionMessage(FilenameCachePool::messageFor("fx"));
     GuiTest::runUntil([&] { return popup.list.getNumRows() == 3; }, 1000);
     EXPECT_EQ(popup.list.getNumRows(), 3);
+}
+
+// Opened from a button at any edge or corner of the window (the editor's, as the popup sees it), each way the pages
+// open it, the tallest popup's panel lies inside the window and clear of the button; with room on the side its
+// flags choose, it sits where they put it.
+TEST_F(Librarian, ComponentPresetPopupStaysInsideTheWindowAtEveryEdge)
+{
+    FilenameCache cache;
+    constexpr int W = 1466, H = 942, bw = 22, bh = 22, panelHeight = 500;
+    GuiTest::Window window(nullptr, W, H);
+    juce::TextButton anchor("presets");
+    window.content.addAndMakeVisible(anchor);
+    GUI_PresetListboxFrame popup(cache, "FX Rack Presets", panelHeight, &window.content);
+    const auto panel = [&] { return popup.getBounds().reduced(GUI_PresetListboxFrame::margin); };
+    const juce::Rectangle<int> windowArea(0, 0, W, H);
+    for (const int x : {0, (W - bw) / 2, W - bw})
+        for (const int y : {0, (H - bh) / 2, H - bh})
+            for (const auto& [above, alignLeft] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}})
+            {
+                anchor.setBounds(x, y, bw, bh);
+                popup.showAt(anchor, above, alignLeft);
+                const auto where = juce::String(x) + "," + juce::String(y) + (above ? " above" : " below") +
+                                   (alignLeft ? " left" : " right") + ": " + panel().toString();
+                EXPECT_TRUE(windowArea.contains(panel())) << where;
+                EXPECT_FALSE(panel().intersects(anchor.getBounds())) << where;
+            }
+    // With room on the side its flags choose, the panel sits where they put it.
+    struct Placement
+    {
+        bool above, alignLeft;
+        juce::Point<int> panelTopLeft;
+    };
+    const juce::Rectangle<int> high(700, 100, bw, bh), low(700, 800, bw, bh);
+    for (const auto& p : {Placement{false, false, {high.getRight() - 250, high.getBottom()}},
+                          Placement{false, true, {high.getX(), high.getBottom()}},
+                          Placement{true, false, {low.getRight() - 250, low.getY() - panelHeight}},
+                          Placement{true, true, {low.getRight() + 20, low.getY() - panelHeight}}})
+    {
+        anchor.setBounds(p.above ? low : high);
+        popup.showAt(anchor, p.above, p.alignLeft);
+        EXPECT_EQ(panel().getTopLeft().toString(), p.panelTopLeft.toString()) << p.above << p.alignLeft;
+    }
 }
 
 TEST_F(Librarian, APresetAddedInTheBackgroundJoinsWithoutTakingTheSelection)

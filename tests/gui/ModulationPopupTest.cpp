@@ -296,17 +296,21 @@ TEST_F(ModulationPopup, AnEmptyPopupStaysUntilClosedAndKeepsInsideThePanel)
     const int resonance = sharedTables().parameterNames.indexOf("l1Res");
     ASSERT_GT(resonance, 0);
 
-    // Opened with the pointer at the panel's lower right corner: moved 8 pixels inside both edges.
+    // Opened with the pointer at the lower right corner of what shows of the panel (the keyboard is hidden, so
+    // the panel reaches below the window): moved 8 pixels inside both edges.
+    const auto& shown = editor->getSkinHost();
+    ASSERT_LT(shown.getHeight(), front().getHeight());
     auto pointer = juce::Desktop::getInstance().getMainMouseSource();
-    pointer.setScreenPosition(front().localPointToGlobal(juce::Point<int>(front().getWidth() - 2, front().getHeight() - 2)).toFloat());
+    pointer.setScreenPosition(
+        shown.localPointToGlobal(juce::Point<int>(shown.getWidth() - 2, shown.getHeight() - 2)).toFloat());
     GuiTest::pump(20);
     front().openModulationPopup(resonance, 0xFFFF);
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(popup()->getNumRows(), 0);
     if (front().getMouseXYRelative().x > front().getWidth() - 378) // the display let the pointer move
     {
-        EXPECT_EQ(popup()->getRight(), front().getWidth() - 8);
-        EXPECT_EQ(popup()->getBottom(), front().getHeight() - 8);
+        EXPECT_EQ(popup()->getRight(), shown.getWidth() - 8);
+        EXPECT_EQ(popup()->getBottom(), shown.getHeight() - 8);
     }
     GuiTest::pump(100);
     ASSERT_NE(popup(), nullptr) << "no rows is no reason to close";

@@ -5,6 +5,7 @@
 
 #include "SampleDocumentWriter.h"
 #include "content/samples/OvsContainerWriter.h"
+#include "content/samples/UserSampleImport.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
@@ -27,6 +28,7 @@
 #include "gui/widgets/OscillatorMenus.h"
 #include "state/presets/ComponentPresetIO.h"
 #include "state/records/OscillatorSlotQueries.h"
+#include "tests/content/AudioFileTestSupport.h"
 #include "tests/content/OvsContainerTestSupport.h"
 #include "tests/content/LogCapture.h"
 #include "tests/support/AudioMeasure.h"
@@ -2001,8 +2003,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
                                      [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
     section.importWavetableFile(wav);
     EXPECT_TRUE(section.isImporting());
-    EXPECT_EQ(section.getViewer().getView(), GUI_OSCViewer::View::message);
-    EXPECT_TRUE(section.getViewer().getMessage().startsWith("Importing Cycle.wav"));
+    EXPECT_TRUE(section.getViewer().getNotice().startsWith("Importing Cycle.wav"));
     ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
     EXPECT_EQ(slotName(), "User Samples/&Cycle") << "the slot plays the new wavetable while the dialog is open";
     ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }, 1000));
@@ -2044,14 +2045,49 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     dial.mouseUp(GuiTest::mouseAt(dial, left));
     EXPECT_FALSE(viewer.showsAllFrames()) << "a click shows the frame alone";
 
-    // Text under an audio file's name: nothing is written and the slot keeps its wavetable.
+    // Files the importer refuses: nothing is written, the slot keeps its wavetable and its picture, and the
+    // notice over it gives the importer's own reason, as the sample editor does, until the slot changes.
     const auto broken = wav.getSiblingFile("Broken.wav");
     ASSERT_TRUE(broken.replaceWithText("not audio"));
+    const auto doubles = wav.getSiblingFile("Doubles.wav");
+    ASSERT_TRUE(
+        test::writeWavOfDoubles(doubles, 4096, [](int i) { return 0.5 * std::sin(kTwoPi * (i % 1024) / 1024.0); }));
+    struct Refused
+    {
+        juce::File file;
+        const char* reason;
+    };
+    for (const auto& r :
+         {Refused{broken, "Unable to import file. "},
+          Refused{doubles, "Unable to import file. Doubles.wav is of a kind this program does not read: "
+                           "its samples are 64-bit floating point"}})
+    {
+        section.importWavetableFile(r.file);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+        item().updateDisplay();
+        EXPECT_EQ(slotName(), "User Samples/&Cycle");
+        EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples")
+                         .getChildFile("&" + r.file.getFileNameWithoutExtension())
+                         .exists());
+        EXPECT_TRUE(viewer.getNotice().startsWith(r.reason)) << viewer.getNotice();
+        SampleEditorEngine model([](int) { return juce::String(); });
+        EXPECT_EQ(viewer.getNotice(),
+                  UserSampleImport::importOnThisThread(model, {r.file}, -1, false, {}).result.getErrorMessage())
+            << "the sample editor's words";
+        EXPECT_EQ(viewer.getView(), GUI_OSCViewer::View::wavetable) << "the table that plays stays drawn";
+        EXPECT_FALSE(viewer.noticeArea().isEmpty());
+    }
+    // Another kind ends the notice, and so does another load into the slot.
+    chooseKind(kOscSample);
+    item().updateDisplay();
+    EXPECT_TRUE(viewer.getNotice().isEmpty());
+    chooseKind(kOscWavetable);
     section.importWavetableFile(broken);
     ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
-    EXPECT_EQ(slotName(), "User Samples/&Cycle");
-    EXPECT_TRUE(viewer.getMessage().contains("Can't import Broken.wav"));
-    EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples").getChildFile("&Broken").exists());
+    ASSERT_TRUE(viewer.getNotice().isNotEmpty());
+    engine().loadOscillatorSample(slot(), "User Samples/&Cycle");
+    item().updateDisplay();
+    EXPECT_TRUE(viewer.getNotice().isEmpty());
     EXPECT_NE(before, slotName());
 }
 

@@ -1421,6 +1421,107 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
         << "a click elsewhere closes it";
 }
 
+// Every preset list an effect card or a rack header opens, on the routing page and on the librarian's overview, lies
+// inside the window at the sizes the editor takes on a large and a small screen; a click where its Save button
+// shows reaches that button, which writes the preset.
+TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
+{
+    loadChain({"filter", "delay", "reverb"});
+    engine().preferences->confirmFileOps = false;
+    const auto folder = ComponentPresetIO::userPresetsFolder();
+    auto* overview = front().getLibrarianFrame().getOverviewPanel();
+    ASSERT_NE(overview, nullptr);
+    auto& modifiers = overview->getModOverview();
+    const auto onRouting = [&]
+    {
+        front().showPage(PluginEditor_Front::routingPage);
+        GuiTest::pump(50);
+    };
+    const auto onOverview = [&](bool compact)
+    {
+        front().showPage(PluginEditor_Front::librarianPage);
+        overview->getModifiersTab().triggerClick();
+        GuiTest::pump(20);
+        if (modifiers.isShowingCompactView() != compact) modifiers.getViewButton().triggerClick();
+        GuiTest::pump(50);
+    };
+    const auto cardList = [](GUI_Group_FXInspector* card)
+    { return card != nullptr && card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr; };
+    struct Opening
+    {
+        const char* what;
+        std::function<void()> show;
+        std::function<juce::Button*()> button;
+        std::function<GUI_PresetListboxFrame*()> list;
+    };
+    const auto routingCard = [&](int n) { return inspector().getEntry(n); };
+    const auto overviewCard = [&](int n) { return modifiers.getChainView().inspector.getEntry(n); };
+    const auto compactCard = [&](int n) { return modifiers.getCompactView().getEffect(n).entry.get(); };
+    std::vector<Opening> openings;
+    for (int n : {0, 2})
+    {
+        openings.push_back({"routing page card", onRouting, [=] { return &routingCard(n)->presetsButton; },
+                            [=] { return cardList(routingCard(n)); }});
+        openings.push_back({"overview card", [=] { onOverview(false); },
+                            [=] { return &overviewCard(n)->presetsButton; },
+                            [=] { return cardList(overviewCard(n)); }});
+    }
+    // The three editors scroll where the page is too short: each is scrolled to the foot of what shows.
+    const auto scrolledDown = [&](int n)
+    {
+        onOverview(true);
+        auto& view = modifiers.getCompactViewport();
+        const auto button = view.getViewedComponent()->getLocalArea(&compactCard(n)->presetsButton,
+                                                                    compactCard(n)->presetsButton.getLocalBounds());
+        view.setViewPosition(0, juce::jmax(0, button.getBottom() + 4 - view.getMaximumVisibleHeight()));
+        GuiTest::pump(20);
+    };
+    for (int n : {0, 1, 2})
+        openings.push_back({"overview editor", [=] { scrolledDown(n); }, [=] { return &compactCard(n)->presetsButton; },
+                            [=] { return cardList(compactCard(n)); }});
+    openings.push_back({"routing page rack", onRouting, [&] { return &routing()->getInspectorFrame().presets; },
+                        [&] { return routing()->getInspectorFrame().getRackPresets(); }});
+    openings.push_back({"overview rack", [=] { onOverview(false); }, [&] { return &modifiers.getChainView().presets; },
+                        [&] { return modifiers.getChainView().getRackPresets(); }});
+
+    int saved = 0;
+    for (const float scale : {1.0f, 0.75f})
+    {
+        editor->resizeToScale(scale);
+        GuiTest::pump(50);
+        const auto windowArea = editor->getScreenBounds();
+        for (const auto& o : openings)
+        {
+            o.show();
+            auto* button = o.button();
+            ASSERT_NE(button, nullptr) << o.what;
+            ASSERT_TRUE(button->isShowing()) << o.what;
+            button->triggerClick();
+            GuiTest::pump(30);
+            auto* list = o.list();
+            ASSERT_TRUE(list != nullptr && list->isShowing()) << o.what << " at " << scale;
+            const auto what = juce::String(o.what) + " at " + juce::String(scale);
+            const auto margin = juce::roundToInt(float(GUI_PresetListboxFrame::margin) * scale);
+            EXPECT_TRUE(windowArea.contains(list->getScreenBounds().reduced(margin)))
+                << what << ": " << list->getScreenBounds().reduced(margin).toString() << " outside "
+                << windowArea.toString();
+            // Save where it shows: the window hands a click there to the button itself.
+            auto& save = list->getSaveButton();
+            const auto at = window->content.getLocalPoint(nullptr, save.getScreenBounds().getCentre());
+            EXPECT_EQ(window->content.getComponentAt(at), &save) << what;
+            const auto name = "Kept " + juce::String(++saved);
+            list->getNameField().setText(name, false);
+            save.triggerClick();
+            EXPECT_TRUE(GuiTest::runUntil(
+                [&] { return folder.findChildFiles(juce::File::findFiles, false, "*" + name + ".*").size() == 1; },
+                2000))
+                << what << ": saved nothing";
+            button->triggerClick();
+            GuiTest::pump(30);
+        }
+    }
+}
+
 TEST_F(RoutingPage, EachInspectorLetsGoOfOnlyTheMetersItAskedFor)
 {
     loadSound([](OS_PRESET& p)

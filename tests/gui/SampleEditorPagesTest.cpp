@@ -39,14 +39,13 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-// The open dialog titled "Import Audio" anywhere over the editor, and the instrument panel inside it.
-ModalDialog* findImportDialog(juce::Component& parent)
+// The open dialog with the title ("Import Audio" unless given) anywhere over the editor.
+ModalDialog* findImportDialog(juce::Component& parent, const juce::String& title = "Import Audio")
 {
     for (auto* child : parent.getChildren())
     {
-        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == "Import Audio")
-            return d;
-        if (auto* inner = findImportDialog(*child)) return inner;
+        if (auto* d = dynamic_cast<ModalDialog*>(child); d != nullptr && d->isOpen() && d->getName() == title) return d;
+        if (auto* inner = findImportDialog(*child, title)) return inner;
     }
     return nullptr;
 }
@@ -101,7 +100,7 @@ class SampleEditorPages : public EditorLibraryFixture
     {
         Question seen;
         dialogs = InstrumentImportDialogs::importFile(*editor, file);
-        auto* dialog = findImportDialog(*editor->getSkinSupport());
+        auto* dialog = findImportDialog(*editor->getSkinSupport(), "Import Instrument");
         EXPECT_NE(dialog, nullptr);
         if (dialog == nullptr) return seen;
         auto* panel = findChild<GUI_ImportSFZ>(*dialog);
@@ -556,7 +555,7 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
 
 // Audio dropped on the page of an oscillator without a user sample: the options question, then the new sample
 // plays at once at the root key found in it; an unknown file type is refused while dragged, and a file that
-// cannot be read says so and leaves the sound as it was.
+// cannot be read says why before any question and leaves the sound as it was.
 TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRoot)
 {
     int slot = 0;
@@ -601,14 +600,26 @@ TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRo
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
     EXPECT_NEAR(0.0, cents(pitchOf(57), 220.5), 3.0);
 
+    // Files the import cannot read are refused with their reason before any question is asked.
     const auto junk = sources().getChildFile("Broken.wav");
     junk.replaceWithText("RIFF but nothing a decoder can read");
-    drop(junk);
+    const auto doubles = sources().getChildFile("Doubles.wav");
+    ASSERT_TRUE(writeWavOfDoubles(doubles, 4096, [](int i) { return 0.5 * std::sin(i * 0.05); }));
     auto& message = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000));
-    EXPECT_EQ(message.getName(), "Import Failed");
-    message.getButton(0).triggerClick();
-    GuiTest::pump(50);
+    for (const auto& [file, reason] :
+         {std::pair{junk, "Unable to import file. "},
+          std::pair{doubles, "Unable to import file. Doubles.wav is of a kind this program does not read: its samples "
+                             "are 64-bit floating point"}})
+    {
+        page->fileDragEnter({file.getFullPathName()}, 10, 10);
+        page->filesDropped({file.getFullPathName()}, 10, 10);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000)) << file.getFileName();
+        EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << file.getFileName() << ": no options asked";
+        EXPECT_EQ(message.getName(), "Import Failed");
+        EXPECT_TRUE(message.getDescription().startsWith(reason)) << message.getDescription();
+        message.getButton(0).triggerClick();
+        GuiTest::pump(50);
+    }
     EXPECT_EQ(name(), "User Samples/Flute");
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
 }
@@ -736,7 +747,7 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
 
     auto first = InstrumentImportDialogs::importFile(*editor, sfz);
     ASSERT_NE(first, nullptr);
-    auto* question = findImportDialog(*editor->getSkinSupport());
+    auto* question = findImportDialog(*editor->getSkinSupport(), "Import Instrument");
     ASSERT_NE(question, nullptr);
 
     auto& message = editor->getMessageDialog();
@@ -754,7 +765,8 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     page->fileDragEnter({wav.getFullPathName()}, 10, 10);
     page->filesDropped({wav.getFullPathName()}, 10, 10);
     expectRefused("drop on the sample editor");
-    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), question) << "no second question";
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << "no second question";
+    EXPECT_EQ(findImportDialog(*editor->getSkinSupport(), "Import Instrument"), question);
     EXPECT_EQ(engine().getSampleEditor().getVariation(0).prop.zoneCount, zonesBefore);
 
     // Cancel ends the first; the drop's own question comes up next.
@@ -769,7 +781,8 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     options->getButton(0).triggerClick();
     GuiTest::pump(50);
     EXPECT_NE(InstrumentImportDialogs::importFile(*editor, sfz), nullptr) << "a cancelled drop ends its claim";
-    if (auto* again = findImportDialog(*editor->getSkinSupport())) again->getButton(0).triggerClick();
+    if (auto* again = findImportDialog(*editor->getSkinSupport(), "Import Instrument"))
+        again->getButton(0).triggerClick();
     GuiTest::pump(50);
 }
 
@@ -1462,7 +1475,7 @@ TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
              keys.filesDropped({wav.getFullPathName()}, at.x, at.y);
          },
          [](ModalDialog& d) { return findChild<GUI_ImportSimple>(d); }},
-        {"instrument", "Import Audio", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
+        {"instrument", "Import Instrument", [&] { dialogs = InstrumentImportDialogs::importFile(*editor, sfz); },
          [](ModalDialog& d) { return findChild<GUI_ImportSFZ>(d); }},
         {"MIDI export", "Export MIDI", [&] { page->toolbar.createMidi.triggerClick(); },
          [](ModalDialog& d) { return findChild<GUI_MIDI>(d); }},
@@ -1628,6 +1641,23 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
     }
     p->detectRoot.triggerClick();
     GuiTest::pump(10);
+
+    // A switch that is on looks on, as the other pages' switches do: its knob stands apart from its track, so
+    // that along its middle the brightest colour covers the knob only, not the whole pill.
+    for (auto* sw : {&p->normalize, &p->detectRoot})
+    {
+        if (!sw->getToggleState()) sw->triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil([&] { return sw->getToggleState() && !sw->isGliding(); }, 2000));
+        const auto image = GuiTest::paintToImage(*p).getClippedImage(sw->getBounds());
+        const int y = image.getHeight() / 2;
+        float brightest = 0.0f;
+        for (int x = 0; x < image.getWidth(); ++x)
+            brightest = std::max(brightest, image.getPixelAt(x, y).getPerceivedBrightness());
+        int lit = 0;
+        for (int x = 0; x < image.getWidth(); ++x)
+            lit += image.getPixelAt(x, y).getPerceivedBrightness() >= brightest - 0.05f ? 1 : 0;
+        EXPECT_LT(lit, image.getWidth() / 2) << sw->getName() << ": " << lit << " of " << image.getWidth();
+    }
 
     // One file, not sliced: imported without variations although Round Robin was chosen.
     set(p->slice, 0);

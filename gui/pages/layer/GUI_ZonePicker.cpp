@@ -4,7 +4,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/layer/KeyZoneEditing.h"
-#include "gui/skin/SkinSupport.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
 using DM = Tarq::TolvenDirectMemory;
@@ -215,15 +215,14 @@ void GUI_ZonePicker::closePopup()
 
 void GUI_ZonePicker::showPopup()
 {
-    auto* root = findParentComponentOfClass<Tarq::SkinSupport>();
-    juce::Component* host = root != nullptr ? static_cast<juce::Component*>(root) : getTopLevelComponent();
-    if (host == nullptr) return;
-    const auto r = host->getLocalArea(this, getLocalBounds());
-    const int bottom = juce::jmin(host->getHeight() - 10, r.getBottom() + boxHeight(editor));
-    const int top = juce::jmin(bottom, r.getBottom());
+    auto& host = Tarq::PopupPlacement::hostFor(*this);
+    const auto r = host.getLocalArea(this, getLocalBounds());
+    // Below the picker (or where there is room), clear of the window's foot.
+    const auto area = Tarq::PopupPlacement::shownArea(host).withTrimmedBottom(10);
+    const int height = juce::jmin(boxHeight(editor), area.getHeight());
     box = std::make_unique<GUI_ZoneBox>(editor, *this);
     box->setAlwaysOnTop(true);
-    box->setBounds(r.getX(), top, kBoxWidth, bottom - top);
+    box->setBounds(Tarq::PopupPlacement::keepInside(area, r, {r.getX(), r.getBottom(), kBoxWidth, height}));
     box->onClose = [this] { closePopup(); };
     box->onSelect = [this](int zone) {
         auto& keyZone = editor.engine->currentPreset->layers[layer].keyZone;
@@ -234,7 +233,7 @@ void GUI_ZonePicker::showPopup()
             for (int i = 0; i < box->getNumRows(); ++i)
                 box->getRow(i).update();
     };
-    host->addAndMakeVisible(*box);
+    host.addAndMakeVisible(*box);
     box->enterModalState(true);
 }
 

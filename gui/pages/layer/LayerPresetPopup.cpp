@@ -62,7 +62,7 @@ void LayerPresetPopup::toggle(juce::Button& anchor, std::function<bool(const juc
         if (safe != nullptr) safe.get()->save(name);
     };
     popup->onLoad = std::move(load);
-    popup->showAt(anchor, false, true);
+    popup->showAt(anchor, above, alignLeft);
 }
 
 void LayerPresetPopup::rescan()

@@ -37,6 +37,8 @@ class LayerPresetPopup
     std::function<bool(const juce::String& path)> accepts;
     std::function<juce::String(const juce::String&)> toDisplayName, toFileName;
     int panelHeight = 350;
+    // Where toggle opens the list next to the anchor, as GUI_PresetListboxFrame::showAt takes it.
+    bool above = false, alignLeft = true;
 
   private:
     void drop();

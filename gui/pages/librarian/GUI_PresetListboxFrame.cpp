@@ -2,6 +2,7 @@
 
 #include "foundation/FilenameCachePool.h"
 #include "foundation/SharedInstance.h"
+#include "gui/skin/PopupPlacement.h"
 
 namespace Tarq
 {
@@ -57,15 +58,15 @@ void GUI_PresetListboxFrame::close()
 
 void GUI_PresetListboxFrame::showAt(juce::Component& anchorComponent, bool above, bool alignLeft)
 {
-    auto* host = anchorComponent.getTopLevelComponent();
+    auto& host = PopupPlacement::hostFor(anchorComponent);
     anchor = &anchorComponent;
     const int w = getWidth(), h = getHeight();
-    const auto r = host->getLocalArea(&anchorComponent, anchorComponent.getLocalBounds());
+    const auto r = host.getLocalArea(&anchorComponent, anchorComponent.getLocalBounds());
     const int x = alignLeft ? (above ? r.getRight() : r.getX() - margin) : r.getRight() - w + margin;
     const int y = above ? r.getY() - h + margin : r.getBottom() - margin;
-    setTopLeftPosition(x, y);
+    setBounds(PopupPlacement::keepInside(host, r, {x, y, w, h}, margin));
     setLookAndFeel(&anchorComponent.getLookAndFeel());
-    host->addAndMakeVisible(this);
+    host.addAndMakeVisible(this);
     toFront(false);
     if (list.isShowing())
         list.grabKeyboardFocus();

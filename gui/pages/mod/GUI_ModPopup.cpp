@@ -3,6 +3,7 @@
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/skin/PanelFrame.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "state/PresetDestinationNames.h"
@@ -179,8 +180,11 @@ GUI_ModPopup::GUI_ModPopup(OrvelEditor& e, int parameter, int mask)
     setSize(370, 200);
     if (auto* root = editor.getOverlayLayer())
     {
+        // Below and right of the pointer, 8 pixels inside what shows of the layer (not all of it while the
+        // keyboard is hidden).
         const auto mouse = root->getMouseXYRelative();
-        setTopLeftPosition(std::min(root->getWidth() - 378, mouse.x), std::min(root->getHeight() - 208, mouse.y));
+        setBounds(Tarq::PopupPlacement::keepInside(Tarq::PopupPlacement::shownArea(*root).reduced(8),
+                                                   {mouse.x, mouse.y, 1, 1}, getBounds().withPosition(mouse)));
         setVisible(true);
         root->addAndMakeVisible(this);
         enterModalState(true);

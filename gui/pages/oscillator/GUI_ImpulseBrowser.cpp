@@ -6,17 +6,11 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/oscillator/ContentField.h"
 #include "gui/toolkit/drawing/ExpansionIcons.h"
-#include "gui/skin/SkinSupport.h"
+#include "gui/skin/PopupPlacement.h"
 #include "state/records/EffectRecords.h"
 
 namespace
 {
-juce::Component* skinRootOf(juce::Component& component)
-{
-    if (auto* root = component.findParentComponentOfClass<Tarq::SkinSupport>()) return root;
-    return component.getTopLevelComponent();
-}
-
 juce::String impulseNameOf(const IMPULSE_PRESET& impulse)
 {
     return Tarq::EditorText::readField(impulse.name, sizeof(impulse.name));
@@ -56,14 +50,13 @@ juce::String GUI_ImpulseBrowser::currentImpulse() const
 void GUI_ImpulseBrowser::showAt(juce::Component& anchorComponent, bool above)
 {
     closeOnPressOutside(anchorComponent);
-    auto* root = skinRootOf(anchorComponent);
-    if (root == nullptr) return;
+    auto& root = Tarq::PopupPlacement::hostFor(anchorComponent);
     const int width = anchorComponent.getWidth() + 40, height = 500 + 40;
-    const auto a = root->getLocalArea(anchorComponent.getParentComponent(), anchorComponent.getBounds());
+    const auto a = root.getLocalArea(&anchorComponent, anchorComponent.getLocalBounds());
     const int x = a.getRight() - width + 20;
     const int y = above ? a.getY() - height + 20 : a.getBottom() - 20;
-    setBounds(x, y, width, height);
-    root->addAndMakeVisible(*this);
+    setBounds(Tarq::PopupPlacement::keepInside(root, a, {x, y, width, height}, 20));
+    root.addAndMakeVisible(*this);
     toFront(false);
 }
 
@@ -126,7 +119,6 @@ void GUI_ImpulseSelector::openBrowser()
         repaint();
     };
     popup->onClose = [this] { popup.reset(); };
-    auto* root = skinRootOf(*this);
-    const int top = root != nullptr ? root->getLocalPoint(this, juce::Point<int>()).y : 0;
-    popup->showAt(*this, root != nullptr && root->getHeight() / 2 < top);
+    auto& root = Tarq::PopupPlacement::hostFor(*this);
+    popup->showAt(*this, root.getHeight() / 2 < root.getLocalPoint(this, juce::Point<int>()).y);
 }

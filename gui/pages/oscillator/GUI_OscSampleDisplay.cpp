@@ -13,6 +13,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/skin/PanelFrame.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/Modal.h"
 #include "gui/pages/layer/EditorLayerHost.h"
@@ -194,15 +195,22 @@ void GUI_OSCViewer::setDisplayOption(int option)
     refreshPickers();
 }
 
-juce::String GUI_OSCViewer::stateKey() const
+juce::String GUI_OSCViewer::slotKey() const
 {
     const auto& p = editor.engine->preset.osc[osc];
     const auto& slot = editor.engine->oscillators[osc];
     const void* table = slot.wavetableMain != nullptr ? slot.wavetableMain->getWavetable().get() : nullptr;
-    return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|"
-           + juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|"
-           + juce::String::toHexString(juce::pointer_sized_int(table)) + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" + juce::String(getHeight())
-           + "|" + juce::String(variation) + "/" + juce::String(zone) + (allFrames ? "|all" : "");
+    return juce::String(int(p.type)) + "|" + slotName(editor, osc) + "|" + juce::String(slot.loadStatus.load()) + "|" +
+           juce::String::toHexString(juce::pointer_sized_int(slot.zones.data())) + "|" +
+           juce::String::toHexString(juce::pointer_sized_int(table));
+}
+
+juce::String GUI_OSCViewer::stateKey() const
+{
+    const auto& p = editor.engine->preset.osc[osc];
+    return slotKey() + "|" + juce::String(int(p.pulseWidth)) + "|" + juce::String(getWidth()) + "x" +
+           juce::String(getHeight()) + "|" + juce::String(variation) + "/" + juce::String(zone) +
+           (allFrames ? "|all" : "") + "|" + notice;
 }
 
 void GUI_OSCViewer::updateDisplay()
@@ -213,6 +221,8 @@ void GUI_OSCViewer::updateDisplay()
     if (view == View::fm) fmView.updateDisplay();
     if (view == View::virtualAnalog) followVoicePitch();
     if (editor.engine->preset.osc[osc].type == kOscWavetable) followWavetable();
+    // A notice is about what the slot held when it was given: another kind, sample or load ends it.
+    if (notice.isNotEmpty() && slotKey() != noticeSlot) notice.clear();
     if (const auto key = stateKey(); key != lastKey)
     {
         lastKey = key;
@@ -272,6 +282,7 @@ void GUI_OSCViewer::updateVisibleViewer()
 void GUI_OSCViewer::setNotice(const juce::String& text)
 {
     notice = text;
+    noticeSlot = slotKey();
     updateVisibleViewer();
 }
 
@@ -283,12 +294,17 @@ void GUI_OSCViewer::rebuild()
     markers.clear();
     message.clear();
     shapeSamples.clear();
-    if (notice.isNotEmpty())
+    buildView();
+    // Over what the slot plays, the notice is a strip; in place of a message, it is the message.
+    if (notice.isNotEmpty() && (view == View::none || view == View::message))
     {
         view = View::message;
         message = notice;
-        return;
     }
+}
+
+void GUI_OSCViewer::buildView()
+{
     const int type = editor.engine->preset.osc[osc].type;
     const auto name = slotName(editor, osc);
     const auto& slot = editor.engine->oscillators[osc];
@@ -718,7 +734,7 @@ std::vector<std::pair<juce::Rectangle<int>, juce::String>> GUI_OSCViewer::dropZo
     return {{all.withWidth(half), "Import as sample"}, {all.withLeft(all.getRight() - half), "Import as wavetable"}};
 }
 
-void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
+void GUI_OSCViewer::paintDropZones(juce::Graphics& g)
 {
     paintStartRange(g);
     const auto zones = dropZones();
@@ -750,6 +766,39 @@ void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
             g.strokePath(outline, juce::PathStrokeType(1.0f));
         g.drawFittedText(text, zoneArea.reduced(4), juce::Justification::centred, 1);
     }
+}
+
+juce::TextLayout GUI_OSCViewer::noticeLayout(float width) const
+{
+    juce::AttributedString text(notice);
+    auto* lf = dynamic_cast<Tarq::LookAndFeel*>(&getLookAndFeel());
+    text.setFont(lf != nullptr ? lf->getFont(500, 13.0f) : juce::Font(13.0f));
+    text.setColour(findColour(juce::Label::textColourId, true));
+    text.setJustification(juce::Justification::centred);
+    juce::TextLayout layout;
+    layout.createLayout(text, std::max(1.0f, width));
+    return layout;
+}
+
+juce::Rectangle<int> GUI_OSCViewer::noticeArea() const
+{
+    if (notice.isEmpty() || view == View::message) return {};
+    // As tall as the whole text, along the top.
+    const auto area = getLocalBounds().reduced(4);
+    const int height = int(std::ceil(noticeLayout(float(area.getWidth() - 12)).getHeight())) + 8;
+    return area.withHeight(std::min(area.getHeight(), height));
+}
+
+void GUI_OSCViewer::paintOverChildren(juce::Graphics& g)
+{
+    if (const auto strip = noticeArea(); !strip.isEmpty())
+    {
+        g.setColour(juce::Colours::black.withAlpha(0.75f));
+        g.fillRoundedRectangle(strip.toFloat(), 3.0f);
+        const auto inner = strip.reduced(6, 4).toFloat();
+        noticeLayout(inner.getWidth()).draw(g, inner);
+    }
+    paintDropZones(g);
 }
 
 void GUI_OSCViewer::paint(juce::Graphics& g)
@@ -1271,7 +1320,8 @@ void GUI_OscSampleDisplay::finishImport(bool ok, const juce::String& name, const
     auto claim = std::move(importClaim);
     if (!ok)
     {
-        viewer->setNotice("Can't import " + file.getFileName() + ": no audio could be read from it");
+        // The importer's own reason, as the sample editor gives it; nothing when the import was stopped.
+        viewer->setNotice(name);
         return;
     }
     viewer->setNotice({});
@@ -1330,15 +1380,14 @@ void GUI_OscSampleDisplay::showBrowser()
                                                       editor.getFront().updateAll();
                                                   });
     // Over the whole skin: the panel's left edge on the selector's, its bottom on the selector's top, kept inside.
-    juce::Component* root = findParentComponentOfClass<Tarq::SkinSupport>();
-    if (root == nullptr) root = getTopLevelComponent();
     juce::Component& anchor = selector != nullptr ? static_cast<juce::Component&>(*selector) : *this;
+    auto& root = Tarq::PopupPlacement::hostFor(anchor);
     browser->closeOnPressOutside(anchor);
-    root->addAndMakeVisible(*browser);
+    root.addAndMakeVisible(*browser);
     constexpr int kSize = 500 + 40;
-    const auto a = root->getLocalArea(&anchor, anchor.getLocalBounds());
-    const auto wanted = juce::Rectangle<int>(a.getX() - 20, a.getY() - kSize + 20, kSize, kSize);
-    browser->setBounds(wanted.constrainedWithin(root->getLocalBounds()));
+    const auto a = root.getLocalArea(&anchor, anchor.getLocalBounds());
+    browser->setBounds(
+        Tarq::PopupPlacement::keepInside(root, a, {a.getX() - 20, a.getY() - kSize + 20, kSize, kSize}, 20));
     browser->toFront(true);
 }
 

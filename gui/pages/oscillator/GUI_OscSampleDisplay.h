@@ -74,9 +74,13 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     std::vector<std::pair<juce::Rectangle<int>, juce::String>> dropZones() const;
 
     View getView() const { return view; }
-    // A line that stands in for the slot's drawing until the slot's sample changes (an import's progress or
-    // why it failed); empty to clear.
+    // A line about the slot (an import's progress, or why it failed) until the slot changes: another kind,
+    // another sample or a new load. Over what the slot plays it is a strip along the top; where the slot shows
+    // nothing (or a message) it is the message. Empty to clear.
     void setNotice(const juce::String& text);
+    const juce::String& getNotice() const { return notice; }
+    // The strip the notice is drawn in over the slot's drawing; empty while there is none.
+    juce::Rectangle<int> noticeArea() const;
     // The strip under a sample zone's waveform; hidden for the other views.
     GUI_SampleInfoPanel& getInfoPanel() { return info; }
     // 1: a small preview (a layer button's strip) that draws the curve alone, without the info strip and the
@@ -143,8 +147,13 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     void dropStateChanged() override { repaint(); }
 
   private:
+    // What the slot holds: its kind, its sample and its loaded data.
+    juce::String slotKey() const;
     juce::String stateKey() const;
     void rebuild();
+    void buildView();
+    void paintDropZones(juce::Graphics&);
+    juce::TextLayout noticeLayout(float width) const;
     void buildSample();
     void buildWavetable();
     void buildVirtualAnalog();
@@ -180,7 +189,7 @@ class GUI_OSCViewer : public juce::Component, public Tarq::GUI_SamplesTarget
     juce::Point<int> dragPosition;
     juce::Path otherFrames;
     View view = View::none;
-    juce::String lastKey, message, notice;
+    juce::String lastKey, message, notice, noticeSlot;
     juce::Path curve;
     std::vector<float> markers, playPositions;
     std::vector<Tarq::BufferRenderer::GrainMarker> grains;

@@ -10,6 +10,7 @@
 #include "gui/pages/fx/GUI_FX_Base.h"
 #include "gui/pages/layer/LayerPresetPopup.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/InlineIcons.h"
 #include "state/presets/EffectPresets.h"
@@ -159,6 +160,10 @@ void GUI_Group_FXInspector::showFXPresetsMenu()
         };
         presetPopup->toFileName = [this](const juce::String& typed) { return insertPrefix() + typed; };
     }
+    // Right edges aligned; upwards from a button in the lower half of the window.
+    auto& root = PopupPlacement::hostFor(presetsButton);
+    presetPopup->above = root.getLocalPoint(&presetsButton, juce::Point<int>()).y > root.getHeight() / 2;
+    presetPopup->alignLeft = false;
     presetPopup->toggle(
         presetsButton,
         [this](const juce::File& file) {

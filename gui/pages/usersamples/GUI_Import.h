@@ -4,9 +4,9 @@
 #include "gui/toolkit/controls/GUI_LCD.h"
 #include "gui/toolkit/controls/GUI_MultiSlider.h"
 #include "gui/toolkit/controls/GUI_NumberSlider.h"
-#include "gui/toolkit/controls/IOSToggle.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/widgets/GUI_Card.h"
+#include "gui/widgets/GUI_iOSToggle.h"
 #include "state/records/UserSampleRecords.h"
 
 #include <array>
@@ -36,14 +36,15 @@ class GUI_Import : public GUI_LCD_Group
     GUI_DropdownMenu destination{"destination"};
     GUI_MultiSlider variations{"variations"}, mode{"mode"};
     GUI_NumberSlider count{"count"};
-    IOSToggle normalize{"normalize"};
+    // Drawn in the skin's colours, as the other pages' switches are.
+    GUI_iOSToggle normalize{"normalize", true, 8.0f};
     GUI_MultiSlider slice{"slice"};
     GUI_NumberSlider startSensitivity{"start sensitivity"}, endSensitivity{"end sensitivity"};
     GUI_MultiSlider loop{"loop"};
     GUI_NumberSlider loopAttack{"loop attack"};
-    IOSToggle xfade{"xfade"};
+    GUI_iOSToggle xfade{"xfade", true, 8.0f};
     GUI_NumberSlider xfadeLength{"xfade len"};
-    IOSToggle detectRoot{"detect root"};
+    GUI_iOSToggle detectRoot{"detect root", true, 8.0f};
     GUI_DropdownMenu firstRoot{"first root"}, rootStep{"root step"};
 
   private:

@@ -45,7 +45,7 @@ void GUI_ImportSFZ::showDialog(OrvelEditor& editor, SampleEditorEngine& engine, 
     // The content is made inside showDialog; the answer reads its choice while the dialog still holds it.
     auto shown = std::make_shared<juce::Component::SafePointer<GUI_ImportSFZ>>();
     ImportDestination::showDialog(
-        editor, "Import Audio", [&] { return (*shown = new GUI_ImportSFZ(editor, engine, instruments)).getComponent(); },
+        editor, title, [&] { return (*shown = new GUI_ImportSFZ(editor, engine, instruments)).getComponent(); },
         [shown, done = std::move(done)](bool accepted)
         {
             const auto* content = shown->getComponent();

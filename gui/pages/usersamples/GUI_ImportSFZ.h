@@ -20,6 +20,8 @@ class GUI_ImportSFZ : public GUI_LCD_Group
     GUI_ImportSFZ(OrvelEditor& editor, SampleEditorEngine& engine, const juce::StringArray& instruments);
     ~GUI_ImportSFZ() override;
 
+    // The title of the instrument import's dialogs: this question and the import's progress.
+    static constexpr const char* title = "Import Instrument";
     // Shown over the editor's dialog parent; done gets whether Import was pressed and the chosen instrument
     // (-1 when the file listed none).
     static void showDialog(OrvelEditor& editor, SampleEditorEngine& engine, const juce::StringArray& instruments,

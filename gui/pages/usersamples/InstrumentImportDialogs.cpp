@@ -54,7 +54,7 @@ void InstrumentImportDialogs::importStarted(std::shared_ptr<InstrumentImportProg
     running = true;
     auto* parent = editor != nullptr ? editor->getSkinSupport() : nullptr;
     if (parent == nullptr) return;
-    progressDialog = std::make_shared<ModalDialog>("Import Audio", "Importing *" + file.getFileName() + "*",
+    progressDialog = std::make_shared<ModalDialog>(GUI_ImportSFZ::title, "Importing *" + file.getFileName() + "*",
                                                    juce::StringArray{"Cancel"});
     progressDialog->addProgressBar("import");
     // Cancel stops the import's thread; the sound stays as it was and importEnded follows.
