@@ -176,6 +176,8 @@ struct FlacSpec
     int statedChannels = 0, frameChannels = 0; // 0: the channels
     std::int64_t frameChannelsFrom = 0;         // the first block that carries frameChannels
     std::int64_t statedFrames = -1;             // -1: the frames
+    int statedSmallestBlock = 0;                // the smallest block the stream information gives; 0: blockFrames
+    std::function<std::int64_t(std::int64_t)> number; // the number block k's frame carries; empty: k
 };
 
 // Hands the stream to `sink` (bytes, count) a megabyte or so at a time; false when the sink fails.
@@ -213,7 +215,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
     const auto total = std::uint64_t(spec.statedFrames >= 0 ? spec.statedFrames : spec.frames);
     Out out;
     out.bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
-    out.put(std::uint64_t(spec.blockFrames), 2);
+    out.put(std::uint64_t(spec.statedSmallestBlock > 0 ? spec.statedSmallestBlock : spec.blockFrames), 2);
     out.put(std::uint64_t(spec.blockFrames), 2);
     out.put(0, 6);
     out.put(std::uint64_t(spec.rate) << 44 | std::uint64_t(stated - 1) << 41 | std::uint64_t(15) << 36 | total, 8);
@@ -229,7 +231,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
         out.put(0xfff8, 2);
         out.put(0x70, 1);
         out.put(std::uint64_t((carried - 1) << 4 | 4 << 1), 1);
-        const auto v = std::uint64_t(number);
+        const auto v = std::uint64_t(spec.number ? spec.number(number) : number);
         if (v < 0x80)
             out.put(v, 1);
         else if (v < 0x800)
@@ -485,6 +487,29 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is damaged: its frames carry other channels or sample sizes than it states");
     // Read, with the frames that differ silent: the reader never takes channels the decoder did not give.
     read("FLAC later frames carry 1 of 2 channels", flac(laterFewer), ".flac", 4 * 4096, 0.25f);
+    // Six frames of a tone stating 2^26 frames, whose numbers would have them reach it: the stream ends where a
+    // frame does not start where the one before it ended.
+    const auto numbered = [&](std::function<std::int64_t(std::int64_t)> number)
+    {
+        auto spec = fewFrames;
+        spec.frames = 6 * 4096;
+        spec.statedFrames = std::int64_t(1) << 26;
+        spec.number = std::move(number);
+        return flac(spec);
+    };
+    read("FLAC last frame numbered near 2^26", numbered([](std::int64_t k) { return k == 5 ? 16383 : k; }), ".flac",
+         5 * 4096, 0.25f);
+    read("FLAC first frame numbered near 2^26", numbered([](std::int64_t k) { return k == 0 ? 16383 : k; }), ".flac",
+         4096, 0.25f);
+    read("FLAC frame numbers jump in the middle", numbered([](std::int64_t k) { return k < 3 ? k : k + 16377; }),
+         ".flac", 3 * 4096, 0.25f);
+    // Blocks of one size numbered by frames, under stream information giving two sizes: read as libFLAC reads
+    // the numbers.
+    FlacSpec twoSizes = fewFrames;
+    twoSizes.blockFrames = 1024;
+    twoSizes.statedSmallestBlock = 256;
+    twoSizes.frames = 8 * 1024;
+    read("FLAC fixed blocks under two stated block sizes", flac(twoSizes), ".flac", 8 * 1024, 0.25f);
     refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
     return files;
