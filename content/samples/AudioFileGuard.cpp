@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace Tarq
 {
@@ -420,12 +421,101 @@ Walk checkFlac(ChunkReader& r, u64 marker)
     return walk;
 }
 
+// Where the next Ogg page starts at `from` or after it, looked for before `limit`; the size of the file when
+// none does. The reader looks for one where its bytes lose step.
+u64 nextOggPage(ChunkReader& r, u64 from, u64 limit)
+{
+    std::vector<std::uint8_t> piece(1 << 16);
+    for (u64 at = from; at + 4 <= std::min(limit, r.size); at += piece.size() - 3)
+    {
+        const int n = int(std::min<u64>(piece.size(), std::min(limit, r.size) - at));
+        if (!r.bytes(at, piece.data(), n)) break;
+        for (int i = 0; i + 4 <= n; ++i)
+            if (std::memcmp(piece.data() + i, "OggS", 4) == 0) return at + u64(i);
+    }
+    return r.size;
+}
+
+// Ogg, page by page from the first (each: "OggS", version, flags, granule position, stream serial, page
+// number, checksum, segment count and table, then the segments). The reader takes a Vorbis stream's length from
+// the granule positions of its first page of audio and its last page: no stream may claim more than its packets
+// can give, half its longest block for each packet of a byte or more.
+Walk checkOgg(ChunkReader& r, u64 first)
+{
+    Walk walk;
+    struct Stream
+    {
+        std::uint32_t serial;
+        u64 half = 0, packets = 0, packetBytes = 0, start = 0, end = 0;
+        bool started = false;
+    };
+    std::vector<Stream> streams;
+    std::uint8_t page[27 + 255] = {};
+    const auto le = [&page](int at, int n)
+    {
+        u64 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = v << 8 | page[at + i];
+        return v;
+    };
+    for (u64 at = first; at + 27 <= r.size;)
+    {
+        if (!r.is(at, "OggS"))
+        {
+            at = nextOggPage(r, at + 1, r.size);
+            continue;
+        }
+        const int held = int(std::min<u64>(sizeof(page), r.size - at));
+        if (!r.bytes(at, page, held) || 27 + page[26] > held) break;
+        const int segments = page[26];
+        const auto serial = std::uint32_t(le(14, 4));
+        const u64 body = at + 27 + u64(segments);
+        std::uint8_t id[30] = {};
+        // A stream's first page holds its identification header: type 1, "vorbis", version, channels, rate,
+        // three bit rates and the two block sizes as powers of two.
+        if ((page[5] & 2) != 0 && r.bytes(body, id, 30) && id[0] == 1 && std::memcmp(id + 1, "vorbis", 6) == 0)
+            streams.push_back({serial, (u64(1) << std::min(13, id[28] >> 4)) / 2});
+        Stream* stream = nullptr;
+        for (auto s = streams.rbegin(); s != streams.rend() && stream == nullptr; ++s)
+            if (s->serial == serial) stream = &*s;
+        u64 length = 0, ended = 0;
+        for (int k = 0; k < segments; ++k)
+        {
+            const int lacing = page[27 + k];
+            length += u64(lacing);
+            if (stream == nullptr) continue;
+            stream->packetBytes += u64(lacing);
+            if (lacing == 255) continue;
+            if (stream->packetBytes > 0) ++ended;
+            stream->packetBytes = 0;
+        }
+        at = body + length;
+        // No packet ends on a page of position -1; the reader takes a negative one for 0.
+        const auto granule = le(6, 8);
+        if (stream == nullptr) continue;
+        stream->packets += ended;
+        if (granule == ~u64(0)) continue;
+        stream->end = (granule >> 63) != 0 ? 0 : granule;
+        // The first page past the three headers: the reader starts the stream where its packets began, at most
+        // half a block each before the position.
+        if (!stream->started && stream->packets > 3)
+        {
+            stream->started = true;
+            stream->start = stream->end - std::min(stream->end, std::min(ended, stream->packets - 3) * stream->half);
+        }
+    }
+    for (const auto& s : streams)
+        if (s.end - std::min(s.end, s.start) > s.packets * s.half) walk.fault = kTooLong;
+    return walk;
+}
+
 enum class Container
 {
     other,
     wav,
     aiff,
-    flac
+    flac,
+    ogg
 };
 
 // Where a FLAC stream's marker is: at the start or after an ID3 tag (ten bytes and the size the tag gives in
@@ -461,6 +551,12 @@ Container walkFile(juce::InputStream& stream, Walk& walk)
     {
         container = Container::flac;
         walk = checkFlac(r, marker);
+    }
+    // The Ogg reader looks this far for its first page.
+    else if (const u64 page = nextOggPage(r, 0, (1 << 16) + 4); page < r.size)
+    {
+        container = Container::ogg;
+        walk = checkOgg(r, page);
     }
     stream.setPosition(start);
     return container;

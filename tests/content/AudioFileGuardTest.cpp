@@ -137,7 +137,7 @@ class PeakMemory
 // Files whose headers claim what the framework's readers cannot honour: frames of no bytes (a division by zero),
 // no sound chunk (a read from an unset position), a 64-bit size that brings the chunk walk back to where it is,
 // XML nested past the stack of the thread that opens the file, FLAC lengths, channels and frame numbers its
-// frames do not carry, an Ogg length its bytes cannot hold; and healthy files of kinds this program does not
+// frames do not carry, an Ogg length its packets cannot give; and healthy files of kinds this program does not
 // read: samples of a size or coding the readers leave unwritten, more channels or another rate than it plays.
 // Each is read correctly or refused with its true reason (damaged only when its bytes contradict themselves), by
 // the readers and by the sample import, within a second and 100 MB.

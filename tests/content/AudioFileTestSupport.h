@@ -512,6 +512,9 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     read("FLAC fixed blocks under two stated block sizes", flac(twoSizes), ".flac", 8 * 1024, 0.25f);
     refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
+    // Far beyond what its packets give, within the frames its bytes could give.
+    refused("Ogg ends at 2,000 frames a byte", oggEndingAt(2000 * oggEndingAt().size()), ".ogg",
+            "is damaged: it states more frames than its bytes can hold");
     return files;
 }
 } // namespace Tarq::test
