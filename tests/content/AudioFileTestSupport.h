@@ -423,7 +423,13 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     refused("WAV 16-bit floats", riff(wavFmt(1, 16, 3).append(wavData(8))).data, ".wav",
             "is of a kind this program does not read: its samples are 16-bit floating point");
     refused("WAV mu-law", riff(wavFmt(1, 8, 7).append(wavData(8))).data, ".wav",
-            "is of a kind this program does not read: its samples are coded as format 0007");
+            "is of a kind this program does not read: its samples are coded as \xc2\xb5-law (format 0007)");
+    refused("WAV A-law", riff(wavFmt(1, 8, 6).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as A-law (format 0006)");
+    refused("WAV IMA ADPCM", riff(wavFmt(1, 4, 0x11).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as IMA ADPCM (format 0011)");
+    refused("WAV Microsoft ADPCM", riff(wavFmt(2, 4, 2).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as Microsoft ADPCM (format 0002)");
     refused("WAV 65 channels", riff(wavFmt(65, 16).append(wavData(130))).data, ".wav",
             "is of a kind this program does not read: it has 65 channels");
     refused("WAV at 384 kHz", riff(wavFmt(1, 16, 1, 384000).append(wavData(8))).data, ".wav",
@@ -442,6 +448,20 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is of a kind this program does not read: its samples are coded as \"ulaw\"");
     refused("Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg",
             "is of a kind this program does not read: its sample rate is 4294967295 Hz");
+    // Rates the framework's readers will not open a file with, named.
+    refused("Ogg at 0 Hz", oggAtRate(0), ".ogg", "is damaged: its sample rate is 0 Hz");
+    const auto aiffAt = [](std::initializer_list<int> rate)
+    {
+        return form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).raw(rate)
+                        .id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)).data;
+    };
+    refused("AIFF at NaN Hz", aiffAt({0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is not a number");
+    refused("AIFF at infinite Hz", aiffAt({0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is infinite");
+    refused("AIFF at -44100 Hz", aiffAt({0xc0, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is -44100 Hz");
+    refused("AIFF at 0 Hz", aiffAt({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), ".aif", "is damaged: its sample rate is 0 Hz");
     // AIFF-C by its own extension: integers and floats.
     read("AIFC 16 bits .aifc", aiff(16, "NONE", 8, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
     read("AIFC 24 bits .aifc", aiff(24, "NONE", 12, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
