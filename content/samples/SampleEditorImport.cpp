@@ -48,9 +48,10 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     const auto sourceName = file.getRelativePathFrom(sampleFile.getParentDirectory());
     juce::String refusal;
     auto* source = getSourceBuffer(sourceName, &refusal);
-    // A damaged file says what is wrong with it; one that no format reads is not supported.
+    // A damaged file says what is wrong with it; one that no format reads says so.
     if (source == nullptr)
-        return "Unable to import file. " + (refusal.isNotEmpty() ? refusal + "." : juce::String("File format not supported."));
+        return "Unable to import file. " +
+               (refusal.isNotEmpty() ? refusal : file.getFileName() + " holds no audio this program reads") + ".";
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File appears corrupt.";
