@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace Tarq
 {
@@ -124,6 +126,42 @@ Fault uncoded(const juce::String& coding)
     return unreadKind("its samples are coded as " + coding + ", and this program reads only uncompressed samples");
 }
 
+// A WAV format tag, with the name of its coding when it is a known one.
+juce::String wavCoding(u64 tag)
+{
+    static constexpr std::pair<u64, const char*> kNames[] = {{0x0002, "Microsoft ADPCM"},
+                                                             {0x0006, "A-law"},
+                                                             {0x0007, "\xc2\xb5-law"},
+                                                             {0x0011, "IMA ADPCM"},
+                                                             {0x0031, "GSM 6.10"},
+                                                             {0x0050, "MPEG audio"},
+                                                             {0x0055, "MP3"},
+                                                             {0x00ff, "AAC"},
+                                                             {0x0161, "Windows Media Audio"},
+                                                             {0xf1ac, "FLAC"}};
+    const auto format = "format " + juce::String::toHexString(int(tag)).paddedLeft('0', 4);
+    for (const auto& [known, name] : kNames)
+        if (known == tag) return juce::String::fromUTF8(name) + " (" + format + ")";
+    return format;
+}
+
+// A sample rate as a refusal names it.
+juce::String describeRate(double rate)
+{
+    if (std::isnan(rate)) return "not a number";
+    if (std::isinf(rate)) return rate > 0 ? "infinite" : "minus infinity";
+    return (rate == std::floor(rate) && std::abs(rate) < 1.0e15 ? juce::String(juce::int64(rate))
+                                                                : juce::String(rate, 2)) +
+           " Hz";
+}
+
+// A rate the readers will not open a file with: damaged when no sound has it, of a kind not read otherwise.
+Fault unopenedRate(double rate)
+{
+    const auto why = "its sample rate is " + describeRate(rate);
+    return rate >= 1.0 && std::isfinite(rate) ? unreadKind(why) : Fault(why);
+}
+
 // The readers take a chunk's fields from the bytes that follow its start whatever length it states: from a
 // shorter chunk they would read the next chunk's bytes as its fields.
 juce::String shortChunk(const char* id)
@@ -238,8 +276,7 @@ Walk checkWav(ChunkReader& r, bool rf64)
             // begins with the plain format's tag); the readers would open the others as files of no frames.
             if (tag == 0xfffe && length < 40) return refuse(shortChunk("fmt "));
             const u64 coding = tag == 0xfffe ? r.u32(body + 24) : tag;
-            if (coding != 1 && coding != 3)
-                return refuse(uncoded("format " + juce::String::toHexString(int(coding)).paddedLeft('0', 4)));
+            if (coding != 1 && coding != 3) return refuse(uncoded(wavCoding(coding)));
             if (auto fault = undecodable(bits, coding == 3); fault.found()) return refuse(fault);
         }
         if (r.is(at, "smpl"))
@@ -266,6 +303,23 @@ Walk checkWav(ChunkReader& r, bool rf64)
     }
     if (!walk.hasSound) return refuse(end > r.size ? kCutHeader : kNoSound);
     return walk;
+}
+
+// An AIFF rate, an 80-bit float (sign, 15-bit exponent, 64 bits with the leading one): the reader opens a file
+// only at a positive rate from 2 Hz to below 2^30 Hz, taking its whole hertz from the upper 32 bits.
+Fault aiffRateFault(ChunkReader& r, u64 at)
+{
+    std::uint8_t b[10] = {};
+    if (!r.bytes(at, b, 10)) return {};
+    const int exponent = (b[0] & 0x7f) << 8 | b[1];
+    u64 mantissa = 0;
+    for (int i = 2; i < 10; ++i)
+        mantissa = mantissa << 8 | b[i];
+    const bool negative = (b[0] & 0x80) != 0;
+    if (!negative && exponent >= 0x4000 && exponent <= 0x401c && (mantissa >> 32 >> (0x401e - exponent)) > 0) return {};
+    const double rate = exponent == 0x7fff ? ((mantissa << 1) == 0 ? HUGE_VAL : std::nan(""))
+                                           : std::ldexp(double(mantissa), exponent - 16383 - 63);
+    return unopenedRate(negative ? -rate : rate);
 }
 
 bool upper(std::uint8_t c) noexcept
@@ -324,6 +378,7 @@ Walk checkAiff(ChunkReader& r)
             const u64 bits = r.u16(body + 6);
             if (auto fault = frameFault(r.u16(body), bits); fault.found()) return refuse(fault);
             if (r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            if (auto fault = aiffRateFault(r, body + 8); fault.found()) return refuse(fault);
             // Beside plain samples (either byte order) the reader decodes 32-bit floats; it opens no other coding.
             bool floating = false;
             if (length >= 22)
@@ -420,12 +475,108 @@ Walk checkFlac(ChunkReader& r, u64 marker)
     return walk;
 }
 
+// Where the next Ogg page starts at `from` or after it, looked for before `limit`; the size of the file when
+// none does. The reader looks for one where its bytes lose step.
+u64 nextOggPage(ChunkReader& r, u64 from, u64 limit)
+{
+    std::vector<std::uint8_t> piece(1 << 16);
+    for (u64 at = from; at + 4 <= std::min(limit, r.size); at += piece.size() - 3)
+    {
+        const int n = int(std::min<u64>(piece.size(), std::min(limit, r.size) - at));
+        if (!r.bytes(at, piece.data(), n)) break;
+        for (int i = 0; i + 4 <= n; ++i)
+            if (std::memcmp(piece.data() + i, "OggS", 4) == 0) return at + u64(i);
+    }
+    return r.size;
+}
+
+// Ogg, page by page from the first (each: "OggS", version, flags, granule position, stream serial, page
+// number, checksum, segment count and table, then the segments). The reader opens a Vorbis stream of rate 0 as
+// nothing, and takes a stream's length from the granule positions of its first page of audio and its last page:
+// no stream may claim more than its packets can give, half its longest block for each packet of a byte or more.
+Walk checkOgg(ChunkReader& r, u64 first)
+{
+    Walk walk;
+    struct Stream
+    {
+        std::uint32_t serial;
+        u64 half = 0, packets = 0, packetBytes = 0, start = 0, end = 0;
+        bool started = false;
+    };
+    std::vector<Stream> streams;
+    std::uint8_t page[27 + 255] = {};
+    const auto le = [&page](int at, int n)
+    {
+        u64 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = v << 8 | page[at + i];
+        return v;
+    };
+    for (u64 at = first; at + 27 <= r.size;)
+    {
+        if (!r.is(at, "OggS"))
+        {
+            at = nextOggPage(r, at + 1, r.size);
+            continue;
+        }
+        const int held = int(std::min<u64>(sizeof(page), r.size - at));
+        if (!r.bytes(at, page, held) || 27 + page[26] > held) break;
+        const int segments = page[26];
+        const auto serial = std::uint32_t(le(14, 4));
+        const u64 body = at + 27 + u64(segments);
+        std::uint8_t id[30] = {};
+        // A stream's first page holds its identification header: type 1, "vorbis", version, channels, rate,
+        // three bit rates and the two block sizes as powers of two.
+        if ((page[5] & 2) != 0 && r.bytes(body, id, 30) && id[0] == 1 && std::memcmp(id + 1, "vorbis", 6) == 0)
+        {
+            if ((id[12] | id[13] | id[14] | id[15]) == 0)
+            {
+                walk.fault = unopenedRate(0.0);
+                return walk;
+            }
+            streams.push_back({serial, (u64(1) << std::min(13, id[28] >> 4)) / 2});
+        }
+        Stream* stream = nullptr;
+        for (auto s = streams.rbegin(); s != streams.rend() && stream == nullptr; ++s)
+            if (s->serial == serial) stream = &*s;
+        u64 length = 0, ended = 0;
+        for (int k = 0; k < segments; ++k)
+        {
+            const int lacing = page[27 + k];
+            length += u64(lacing);
+            if (stream == nullptr) continue;
+            stream->packetBytes += u64(lacing);
+            if (lacing == 255) continue;
+            if (stream->packetBytes > 0) ++ended;
+            stream->packetBytes = 0;
+        }
+        at = body + length;
+        // No packet ends on a page of position -1; the reader takes a negative one for 0.
+        const auto granule = le(6, 8);
+        if (stream == nullptr) continue;
+        stream->packets += ended;
+        if (granule == ~u64(0)) continue;
+        stream->end = (granule >> 63) != 0 ? 0 : granule;
+        // The first page past the three headers: the reader starts the stream where its packets began, at most
+        // half a block each before the position.
+        if (!stream->started && stream->packets > 3)
+        {
+            stream->started = true;
+            stream->start = stream->end - std::min(stream->end, std::min(ended, stream->packets - 3) * stream->half);
+        }
+    }
+    for (const auto& s : streams)
+        if (s.end - std::min(s.end, s.start) > s.packets * s.half) walk.fault = kTooLong;
+    return walk;
+}
+
 enum class Container
 {
     other,
     wav,
     aiff,
-    flac
+    flac,
+    ogg
 };
 
 // Where a FLAC stream's marker is: at the start or after an ID3 tag (ten bytes and the size the tag gives in
@@ -461,6 +612,12 @@ Container walkFile(juce::InputStream& stream, Walk& walk)
     {
         container = Container::flac;
         walk = checkFlac(r, marker);
+    }
+    // The Ogg reader looks this far for its first page.
+    else if (const u64 page = nextOggPage(r, 0, (1 << 16) + 4); page < r.size)
+    {
+        container = Container::ogg;
+        walk = checkOgg(r, page);
     }
     stream.setPosition(start);
     return container;

@@ -144,14 +144,14 @@ std::unique_ptr<juce::AudioFormatReader> SampleEditorEngine::openSource(const ju
 juce::String SampleEditorEngine::findImportRefusal(const juce::File& file)
 {
     juce::String reason;
-    return openSource(file, &reason) != nullptr ? juce::String() : describeImportRefusal(reason);
+    return openSource(file, &reason) != nullptr ? juce::String() : describeImportRefusal(file, reason);
 }
 
-juce::String SampleEditorEngine::describeImportRefusal(const juce::String& reason)
+juce::String SampleEditorEngine::describeImportRefusal(const juce::File& file, const juce::String& reason)
 {
-    // A damaged file says what is wrong with it; one that no format reads is not supported.
+    // A damaged file says what is wrong with it; one that no format reads says so.
     return "Unable to import file. " +
-           (reason.isNotEmpty() ? reason + "." : juce::String("File format not supported."));
+           (reason.isNotEmpty() ? reason : file.getFileName() + " holds no audio this program reads") + ".";
 }
 
 juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal,

@@ -127,7 +127,7 @@ class SampleEditorEngine
     // Why the importers refuse the audio file, worded as they tell the user; empty when it can be imported.
     juce::String findImportRefusal(const juce::File& file);
     // An import's refusal as the user reads it, from the reason the file guard or the checks above gave.
-    static juce::String describeImportRefusal(const juce::String& reason);
+    static juce::String describeImportRefusal(const juce::File& file, const juce::String& reason);
 
     // Live playback and audition.
     void setLiveOscillator(OS* engine, int layer, int slot);

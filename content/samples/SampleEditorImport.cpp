@@ -48,7 +48,7 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     const auto sourceName = file.getRelativePathFrom(sampleFile.getParentDirectory());
     juce::String refusal;
     auto* source = getSourceBuffer(sourceName, &refusal);
-    if (source == nullptr) return describeImportRefusal(refusal);
+    if (source == nullptr) return describeImportRefusal(file, refusal);
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File appears corrupt.";

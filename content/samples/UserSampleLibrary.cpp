@@ -311,7 +311,7 @@ void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, 
         const auto why = stopped()                     ? juce::String()
                          : target != source && !copied ? "Unable to copy file: " + source.getFileName() + "."
                          : made                        ? "Unable to write the sample " + name + "."
-                                                       : SampleEditorEngine::describeImportRefusal(refusal);
+                                                       : SampleEditorEngine::describeImportRefusal(source, refusal);
         file.deleteFile();
         if (copied) target.deleteFile();
         if (folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories) == 0) folder.deleteFile();

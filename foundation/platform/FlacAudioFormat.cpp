@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace Tarq
@@ -16,9 +15,8 @@ constexpr juce::int64 kMostFramesPerFrame = 65536;
 // Frame header (sync, block size, rate, channels, sample size, a one-byte number and its checksum) and the
 // closing checksum: 8 bytes, then a byte per channel at least.
 constexpr juce::int64 kSmallestFrameBytes = 8;
-// Places that look like a frame's start tried from the end of the stream before its frames are counted from the
-// start instead: far more than a last frame's bytes hold by chance.
-constexpr int kMostLastFrameTries = 32;
+// Frames between the places a read can start decoding from: a seek decodes no more than these and one frame.
+constexpr juce::int64 kIndexStep = 65536;
 
 struct DecoderDeleter
 {
@@ -34,11 +32,13 @@ class FlacReader : public juce::AudioFormatReader
     }
 
     // False when the stream is refused: no stream information, a first frame unlike it, or more frames stated
-    // than the bytes can hold. A stated length is held to where the stream's last frame ends.
+    // than the bytes can hold. The frames are walked once from the first: the stream ends where one does not
+    // start where the frame before it ended, by the number it carries, so a number alone never makes it longer.
+    // A stated length is held to that end.
     bool open()
     {
         if (decoder == nullptr ||
-            FLAC__stream_decoder_init_stream(decoder.get(), readBytes, seekTo, tell, length, atEnd, writeFrame,
+            FLAC__stream_decoder_init_stream(decoder.get(), readBytes, nullptr, tell, nullptr, atEnd, writeFrame,
                                              takeInfo, ignoreError, this) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
             return false;
         if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder.get()) || !hasInfo) return false;
@@ -47,39 +47,16 @@ class FlacReader : public juce::AudioFormatReader
             return false;
         const auto bytes = input->getTotalLength() - origin;
         if (stated > std::uint64_t(FlacAudioFormat::mostFramesIn(bytes, int(numChannels)))) return false;
+        FLAC__uint64 firstFrame = 0;
+        if (!FLAC__stream_decoder_get_decode_position(decoder.get(), &firstFrame)) return false;
+        index.push_back({juce::int64(firstFrame), 0});
         channels.assign(numChannels, {});
-        if (!FLAC__stream_decoder_process_single(decoder.get()) || differs) return false;
-        FLAC__uint64 firstFrameEnd = 0;
-        FLAC__stream_decoder_get_decode_position(decoder.get(), &firstFrameEnd);
-        const juce::int64 firstEnd = blockStart + blockLength;
-        counted = firstEnd;
-        std::optional<juce::int64> last;
-        if (stated > 0)
-        {
-            last = findEndOfLastFrame(juce::int64(firstFrameEnd), bytes);
-            // The search moved the decoder: a count starts again at the first frame.
-            counted = 0;
-            if (!last && !(FLAC__stream_decoder_reset(decoder.get()) &&
-                           FLAC__stream_decoder_process_until_end_of_metadata(decoder.get())))
-                return false;
-        }
-        if (last)
-        {
-            lengthInSamples = std::min(juce::int64(stated), std::max(firstEnd, *last));
-        }
-        else
-        {
-            // No length stated, or no last frame found: the frames are counted, as far as they carry what the
-            // stream information says.
-            counting = true;
-            FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-            counting = false;
-            lengthInSamples = stated > 0 ? std::min(juce::int64(stated), counted) : counted;
-        }
-        blockLength = 0;
-        differs = false;
-        return FLAC__stream_decoder_reset(decoder.get()) &&
-               FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+        walking = true;
+        FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+        walking = false;
+        if (differs) return false;
+        lengthInSamples = stated > 0 ? std::min(juce::int64(stated), chainEnd) : chainEnd;
+        return true;
     }
 
     bool readSamples(int* const* dest, int numDest, int offset, juce::int64 start, int numSamples) override
@@ -109,66 +86,71 @@ class FlacReader : public juce::AudioFormatReader
     }
 
   private:
-    // Where the frames end, in samples: the end of the last frame the decoder reads whole, looked for backwards
-    // from the end of the stream down to the first frame's end (`from`, in bytes). A stated length is no more
-    // than a claim, and the frames after the first may be missing or zeros. Empty when too many places that
-    // look like a frame's start are not one.
-    std::optional<juce::int64> findEndOfLastFrame(juce::int64 from, juce::int64 bytes)
+    // A frame's start and the byte a decoder finds it from.
+    struct Entry
     {
-        // A frame is no longer than its samples stored whole, a header and a checksum.
-        const juce::int64 longest = 64 + kMostFramesPerFrame * juce::int64(numChannels) * 5;
-        constexpr int kPiece = 1 << 16;
-        std::vector<std::uint8_t> piece(kPiece + 1);
-        int tries = 0;
-        for (juce::int64 to = bytes; to > from;)
-        {
-            const juce::int64 start = std::max(from, to - kPiece);
-            const int n = int(std::min<juce::int64>(bytes - start, kPiece + 1));
-            if (!input->setPosition(origin + start) || input->read(piece.data(), n) != n) return {};
-            for (juce::int64 at = to - 1; at >= start; --at)
-            {
-                const auto* b = piece.data() + (at - start);
-                if (at + 1 >= bytes || b[0] != 0xff || (b[1] & 0xfe) != 0xf8) continue;
-                if (++tries > kMostLastFrameTries) return {};
-                if (const auto end = decodeFrameFrom(at, std::min(bytes, at + longest))) return end;
-            }
-            to = start;
-        }
-        return {};
-    }
+        juce::int64 byte, sample;
+    };
 
-    // The end, in samples, of the first frame at `at` or after it that the decoder reads whole before `limit`.
-    std::optional<juce::int64> decodeFrameFrom(juce::int64 at, juce::int64 limit)
-    {
-        FLAC__stream_decoder_flush(decoder.get());
-        if (!input->setPosition(origin + at)) return {};
-        readLimit = limit;
-        probedEnd = -1;
-        probing = true;
-        FLAC__stream_decoder_process_single(decoder.get());
-        probing = false;
-        readLimit = -1;
-        if (probedEnd < 0) return {};
-        return probedEnd;
-    }
-
-    // Decodes the frame holding `sample`: the next one when it follows the last, else by a seek. False when
-    // no frame holds it.
+    // Decodes the frame holding `sample`: onwards from the last when nothing lies between, else from the
+    // nearest place before it. False when no frame of the stream holds it.
     bool decodeFrameAt(juce::int64 sample)
     {
+        if (sample < 0 || sample >= lengthInSamples) return false;
+        const auto next = std::upper_bound(index.begin(), index.end(), sample,
+                                           [](juce::int64 s, const Entry& e) { return s < e.sample; });
+        if (next == index.begin()) return false;
+        const auto& from = *(next - 1);
         const auto state = FLAC__stream_decoder_get_state(decoder.get());
-        // A refused frame aborts the decoder and a failed seek stops it: both go on after a flush.
-        if (state == FLAC__STREAM_DECODER_ABORTED || state == FLAC__STREAM_DECODER_SEEK_ERROR)
-            FLAC__stream_decoder_flush(decoder.get());
-        const auto holds = [this, sample] { return sample >= blockStart && sample < blockStart + blockLength; };
-        if (sample == blockStart + blockLength && FLAC__stream_decoder_get_state(decoder.get()) !=
-                                                      FLAC__STREAM_DECODER_END_OF_STREAM)
+        const bool onwards =
+            (state == FLAC__STREAM_DECODER_SEARCH_FOR_FRAME_SYNC || state == FLAC__STREAM_DECODER_READ_FRAME) &&
+            sample >= nextStart && from.sample <= nextStart;
+        if (!onwards)
         {
-            FLAC__stream_decoder_process_single(decoder.get());
-            if (holds()) return true;
+            if (!FLAC__stream_decoder_flush(decoder.get()) || !input->setPosition(origin + from.byte)) return false;
+            nextStart = from.sample;
+            blockLength = 0;
         }
-        return sample < lengthInSamples && FLAC__stream_decoder_seek_absolute(decoder.get(), FLAC__uint64(sample)) &&
-               holds();
+        while (!(sample >= blockStart && sample < blockStart + blockLength))
+        {
+            const auto before = decoded;
+            if (!FLAC__stream_decoder_process_single(decoder.get()) || decoded == before) return false;
+        }
+        return true;
+    }
+
+    // One step of the walk. The frames follow each other while each starts where the one before it ended,
+    // counted from where the first says it starts. libFLAC gives the number as that of the frame's first sample,
+    // or, when the stream information gives more than one block size, a fixed-size frame's own number: the
+    // count of frames before it. For a gap in the numbers libFLAC makes up silent frames, each ending where
+    // the frame after the gap does: the stream ends where they begin.
+    FLAC__StreamDecoderWriteStatus walk(const FLAC__FrameHeader& header, bool unlike)
+    {
+        const auto number = juce::int64(header.number.sample_number);
+        FLAC__uint64 end = 0;
+        if (!FLAC__stream_decoder_get_decode_position(decoder.get(), &end))
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        if (walkedFrames == 0)
+        {
+            differs = unlike;
+            firstNumber = number;
+        }
+        else if (juce::int64(end) == lastEnd)
+        {
+            chainEnd = lastStart;
+            while (index.back().sample > chainEnd)
+                index.pop_back();
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
+        const auto at = number - firstNumber;
+        if (differs || (at != chainEnd && !(numberedByFrames && at == walkedFrames)))
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        lastStart = chainEnd;
+        lastEnd = juce::int64(end);
+        chainEnd += header.blocksize;
+        ++walkedFrames;
+        if (chainEnd - index.back().sample >= kIndexStep) index.push_back({juce::int64(end), chainEnd});
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
 
     FLAC__StreamDecoderWriteStatus take(const FLAC__Frame& frame, const FLAC__int32* const* buffer)
@@ -178,19 +160,12 @@ class FlacReader : public juce::AudioFormatReader
         // A frame unlike the stream information is silence; the decoder gave no channels beyond its own. It still
         // holds its place in the stream.
         const bool unlike = header.channels != numChannels || header.bits_per_sample != bitsPerSample;
-        if (probing)
-        {
-            probedEnd = juce::int64(header.number.sample_number) + frames;
-            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-        }
-        if (counting)
-        {
-            if (unlike) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-            counted += frames;
-            return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-        }
-        blockStart = juce::int64(header.number.sample_number);
+        if (walking) return walk(header, unlike);
+        // The walk found the frames in order: each follows the last.
+        blockStart = nextStart;
         blockLength = frames;
+        nextStart += frames;
+        ++decoded;
         const int shift = 32 - int(bitsPerSample);
         for (unsigned c = 0; c < numChannels; ++c)
         {
@@ -199,9 +174,7 @@ class FlacReader : public juce::AudioFormatReader
             for (int i = 0; i < frames; ++i)
                 out[size_t(i)] = unlike ? 0 : int(std::uint32_t(buffer[c][i]) << shift);
         }
-        if (!unlike) return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
-        differs = true;
-        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
 
     static FlacReader& of(void* client) { return *static_cast<FlacReader*>(client); }
@@ -210,21 +183,10 @@ class FlacReader : public juce::AudioFormatReader
                                                    void* client)
     {
         auto& r = of(client);
-        size_t wanted = std::min<size_t>(*bytes, size_t(1) << 30);
-        if (r.readLimit >= 0)
-            wanted =
-                std::min(wanted, size_t(std::max<juce::int64>(0, r.readLimit - (r.input->getPosition() - r.origin))));
-        const int n = wanted == 0 ? 0 : r.input->read(buffer, int(wanted));
+        const int n = *bytes == 0 ? 0 : r.input->read(buffer, int(std::min<size_t>(*bytes, size_t(1) << 30)));
         *bytes = size_t(std::max(0, n));
         if (n < 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
         return n == 0 ? FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM : FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
-    }
-
-    static FLAC__StreamDecoderSeekStatus seekTo(const FLAC__StreamDecoder*, FLAC__uint64 at, void* client)
-    {
-        auto& r = of(client);
-        return r.input->setPosition(r.origin + juce::int64(at)) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
-                                                                 : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     }
 
     static FLAC__StreamDecoderTellStatus tell(const FLAC__StreamDecoder*, FLAC__uint64* at, void* client)
@@ -234,18 +196,7 @@ class FlacReader : public juce::AudioFormatReader
         return FLAC__STREAM_DECODER_TELL_STATUS_OK;
     }
 
-    static FLAC__StreamDecoderLengthStatus length(const FLAC__StreamDecoder*, FLAC__uint64* bytes, void* client)
-    {
-        auto& r = of(client);
-        *bytes = FLAC__uint64(std::max<juce::int64>(0, r.input->getTotalLength() - r.origin));
-        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-    }
-
-    static FLAC__bool atEnd(const FLAC__StreamDecoder*, void* client)
-    {
-        auto& r = of(client);
-        return r.input->isExhausted() || (r.readLimit >= 0 && r.input->getPosition() - r.origin >= r.readLimit);
-    }
+    static FLAC__bool atEnd(const FLAC__StreamDecoder*, void* client) { return of(client).input->isExhausted(); }
 
     static FLAC__StreamDecoderWriteStatus writeFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                                      const FLAC__int32* const buffer[], void* client)
@@ -262,6 +213,7 @@ class FlacReader : public juce::AudioFormatReader
         r.numChannels = info.channels;
         r.bitsPerSample = info.bits_per_sample;
         r.stated = info.total_samples;
+        r.numberedByFrames = info.min_blocksize != info.max_blocksize;
         r.hasInfo = true;
     }
 
@@ -269,15 +221,18 @@ class FlacReader : public juce::AudioFormatReader
 
     const juce::int64 origin;
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder;
-    bool hasInfo = false, counting = false, differs = false, probing = false;
+    bool hasInfo = false, numberedByFrames = false, walking = false, differs = false;
     std::uint64_t stated = 0;
-    juce::int64 counted = 0, probedEnd = -1;
-    // While a frame is looked for: the stream's bytes end here for the decoder.
-    juce::int64 readLimit = -1;
-    // The last decoded frame, each channel left-aligned in 32 bits.
+    // The walk: the number the first frame gives, the frames that follow it, where they end (in samples), and
+    // where the last of them started and ended (in bytes).
+    juce::int64 firstNumber = 0, walkedFrames = 0, chainEnd = 0, lastStart = 0, lastEnd = -1;
+    // Frame starts a read can decode from, in order, at least kIndexStep frames apart.
+    std::vector<Entry> index;
+    // The last decoded frame, each channel left-aligned in 32 bits, and where the next one starts.
     std::vector<std::vector<int>> channels;
-    juce::int64 blockStart = 0;
+    juce::int64 blockStart = 0, nextStart = 0;
     int blockLength = 0;
+    juce::int64 decoded = 0;
 };
 } // namespace
 

@@ -8,8 +8,9 @@ namespace Tarq
 // channel count from the stream information and reads that many channels of each frame, following pointers the
 // decoder never set when a frame carries fewer. Here a frame whose channels or sample size differ is silence,
 // a stream whose first frame differs is refused, and so is one that states more frames than its bytes can
-// hold; a stated length is held to where the last frame the decoder reads whole ends. Writing is the framework's;
-// the format's name is the framework's ("FLAC file").
+// hold. The stream ends where its frames stop following each other (a frame numbered other than where the one
+// before it ended, or one the decoder cannot read), and a stated length is held to that end. Writing is the
+// framework's; the format's name is the framework's ("FLAC file").
 class FlacAudioFormat : public juce::FlacAudioFormat
 {
   public:

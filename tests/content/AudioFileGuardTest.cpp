@@ -136,11 +136,12 @@ class PeakMemory
 
 // Files whose headers claim what the framework's readers cannot honour: frames of no bytes (a division by zero),
 // no sound chunk (a read from an unset position), a 64-bit size that brings the chunk walk back to where it is,
-// XML nested past the stack of the thread that opens the file, FLAC lengths and channels its frames do not carry,
-// an Ogg length its bytes cannot hold; and healthy files of kinds this program does not read: samples of a size
-// or coding the readers leave unwritten, more channels or another rate than it plays. Each is read correctly or
-// refused with its true reason (damaged only when its bytes contradict themselves), by the readers and by the
-// sample import, within a second and 100 MB.
+// XML nested past the stack of the thread that opens the file, FLAC lengths, channels and frame numbers its
+// frames do not carry, an Ogg length its packets cannot give, rates no reader opens a file with; and healthy
+// files of kinds this program does not read: samples of a size or coding the readers leave unwritten (the coding
+// named), more channels or another rate than it plays. Each is read correctly or refused with its true reason
+// (damaged only when its bytes contradict themselves), by the readers and by the sample import, within a second
+// and 100 MB.
 TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
 {
     UserSampleHome home("guard-claims");
@@ -160,7 +161,8 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
         if (c.frames < 0)
         {
             EXPECT_TRUE(opened.refused) << opened.frames;
-            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " " + c.refusal)) << opened.refusal;
+            EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " " + juce::String::fromUTF8(c.refusal)))
+                << opened.refusal;
             EXPECT_EQ("Unable to import file. " + opened.refusal + ".", imported);
         }
         else

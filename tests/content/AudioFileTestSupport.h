@@ -193,6 +193,8 @@ struct FlacSpec
     int statedChannels = 0, frameChannels = 0; // 0: the channels
     std::int64_t frameChannelsFrom = 0;         // the first block that carries frameChannels
     std::int64_t statedFrames = -1;             // -1: the frames
+    int statedSmallestBlock = 0;                // the smallest block the stream information gives; 0: blockFrames
+    std::function<std::int64_t(std::int64_t)> number; // the number block k's frame carries; empty: k
 };
 
 // Hands the stream to `sink` (bytes, count) a megabyte or so at a time; false when the sink fails.
@@ -230,7 +232,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
     const auto total = std::uint64_t(spec.statedFrames >= 0 ? spec.statedFrames : spec.frames);
     Out out;
     out.bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
-    out.put(std::uint64_t(spec.blockFrames), 2);
+    out.put(std::uint64_t(spec.statedSmallestBlock > 0 ? spec.statedSmallestBlock : spec.blockFrames), 2);
     out.put(std::uint64_t(spec.blockFrames), 2);
     out.put(0, 6);
     out.put(std::uint64_t(spec.rate) << 44 | std::uint64_t(stated - 1) << 41 | std::uint64_t(15) << 36 | total, 8);
@@ -246,7 +248,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
         out.put(0xfff8, 2);
         out.put(0x70, 1);
         out.put(std::uint64_t((carried - 1) << 4 | 4 << 1), 1);
-        const auto v = std::uint64_t(number);
+        const auto v = std::uint64_t(spec.number ? spec.number(number) : number);
         if (v < 0x80)
             out.put(v, 1);
         else if (v < 0x800)
@@ -438,7 +440,13 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     refused("WAV 16-bit floats", riff(wavFmt(1, 16, 3).append(wavData(8))).data, ".wav",
             "is of a kind this program does not read: its samples are 16-bit floating point");
     refused("WAV mu-law", riff(wavFmt(1, 8, 7).append(wavData(8))).data, ".wav",
-            "is of a kind this program does not read: its samples are coded as format 0007");
+            "is of a kind this program does not read: its samples are coded as \xc2\xb5-law (format 0007)");
+    refused("WAV A-law", riff(wavFmt(1, 8, 6).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as A-law (format 0006)");
+    refused("WAV IMA ADPCM", riff(wavFmt(1, 4, 0x11).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as IMA ADPCM (format 0011)");
+    refused("WAV Microsoft ADPCM", riff(wavFmt(2, 4, 2).append(wavData(8))).data, ".wav",
+            "is of a kind this program does not read: its samples are coded as Microsoft ADPCM (format 0002)");
     refused("WAV 65 channels", riff(wavFmt(65, 16).append(wavData(130))).data, ".wav",
             "is of a kind this program does not read: it has 65 channels");
     refused("WAV at 384 kHz", riff(wavFmt(1, 16, 1, 384000).append(wavData(8))).data, ".wav",
@@ -457,6 +465,20 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is of a kind this program does not read: its samples are coded as \"ulaw\"");
     refused("Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg",
             "is of a kind this program does not read: its sample rate is 4294967295 Hz");
+    // Rates the framework's readers will not open a file with, named.
+    refused("Ogg at 0 Hz", oggAtRate(0), ".ogg", "is damaged: its sample rate is 0 Hz");
+    const auto aiffAt = [](std::initializer_list<int> rate)
+    {
+        return form(Bytes().id("COMM").be(18, 4).be(1, 2).be(4, 4).be(16, 2).raw(rate)
+                        .id("SSND").be(16, 4).be(0, 4).be(0, 4).zeros(8)).data;
+    };
+    refused("AIFF at NaN Hz", aiffAt({0x7f, 0xff, 0xc0, 0, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is not a number");
+    refused("AIFF at infinite Hz", aiffAt({0x7f, 0xff, 0x80, 0, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is infinite");
+    refused("AIFF at -44100 Hz", aiffAt({0xc0, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0}), ".aif",
+            "is damaged: its sample rate is -44100 Hz");
+    refused("AIFF at 0 Hz", aiffAt({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), ".aif", "is damaged: its sample rate is 0 Hz");
     // AIFF-C by its own extension: integers and floats.
     read("AIFC 16 bits .aifc", aiff(16, "NONE", 8, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
     read("AIFC 24 bits .aifc", aiff(24, "NONE", 12, 4).data, ".aifc", 4, float(0x3f00) / 32768.0f);
@@ -502,7 +524,33 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is damaged: its frames carry other channels or sample sizes than it states");
     // Read, with the frames that differ silent: the reader never takes channels the decoder did not give.
     read("FLAC later frames carry 1 of 2 channels", flac(laterFewer), ".flac", 4 * 4096, 0.25f);
+    // Six frames of a tone stating 2^26 frames, whose numbers would have them reach it: the stream ends where a
+    // frame does not start where the one before it ended.
+    const auto numbered = [&](std::function<std::int64_t(std::int64_t)> number)
+    {
+        auto spec = fewFrames;
+        spec.frames = 6 * 4096;
+        spec.statedFrames = std::int64_t(1) << 26;
+        spec.number = std::move(number);
+        return flac(spec);
+    };
+    read("FLAC last frame numbered near 2^26", numbered([](std::int64_t k) { return k == 5 ? 16383 : k; }), ".flac",
+         5 * 4096, 0.25f);
+    read("FLAC first frame numbered near 2^26", numbered([](std::int64_t k) { return k == 0 ? 16383 : k; }), ".flac",
+         4096, 0.25f);
+    read("FLAC frame numbers jump in the middle", numbered([](std::int64_t k) { return k < 3 ? k : k + 16377; }),
+         ".flac", 3 * 4096, 0.25f);
+    // Blocks of one size numbered by frames, under stream information giving two sizes: read as libFLAC reads
+    // the numbers.
+    FlacSpec twoSizes = fewFrames;
+    twoSizes.blockFrames = 1024;
+    twoSizes.statedSmallestBlock = 256;
+    twoSizes.frames = 8 * 1024;
+    read("FLAC fixed blocks under two stated block sizes", flac(twoSizes), ".flac", 8 * 1024, 0.25f);
     refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
+            "is damaged: it states more frames than its bytes can hold");
+    // Far beyond what its packets give, within the frames its bytes could give.
+    refused("Ogg ends at 2,000 frames a byte", oggEndingAt(2000 * oggEndingAt().size()), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
     return files;
 }

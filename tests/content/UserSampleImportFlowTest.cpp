@@ -89,7 +89,7 @@ TEST(UserSampleImportFlow, FailedImportsOfANewSampleLeaveNothing)
     const auto src = scratchFolder("flow-fail-src");
     src.getChildFile("Noise.wav").replaceWithText("not really audio");
     const auto bad = UserSampleImport::importOnThisThread(*engine, {src.getChildFile("Noise.wav")}, -1, false, {});
-    EXPECT_EQ("Unable to import file. File format not supported.", bad.result.getErrorMessage());
+    EXPECT_EQ("Unable to import file. Noise.wav holds no audio this program reads.", bad.result.getErrorMessage());
     EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("Noise").exists());
 }
 

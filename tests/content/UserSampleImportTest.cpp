@@ -52,7 +52,8 @@ TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
     auto engine = makeEngine();
     const auto text = folder.getChildFile("notes.txt");
     text.replaceWithText("not audio");
-    EXPECT_EQ("Unable to import file. File format not supported.", engine->importAudioFile(text, -1, {}));
+    EXPECT_EQ("Unable to import file. notes.txt holds no audio this program reads.",
+              engine->importAudioFile(text, -1, {}));
 }
 
 TEST(UserSampleImport, VariationPlacementSpreadsFilesAndKeys)

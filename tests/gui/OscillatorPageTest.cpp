@@ -2058,7 +2058,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
         const char* reason;
     };
     for (const auto& r :
-         {Refused{broken, "Unable to import file. "},
+         {Refused{broken, "Unable to import file. Broken.wav holds no audio this program reads."},
           Refused{doubles, "Unable to import file. Doubles.wav is of a kind this program does not read: "
                            "its samples are 64-bit floating point"}})
     {
