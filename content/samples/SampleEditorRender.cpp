@@ -102,7 +102,7 @@ void SampleEditorEngine::applyLoopCrossfade(i16* x, i32 p, i32 n, i32 length, fl
 SampleEditorEngine::RenderResult SampleEditorEngine::renderSample()
 {
     if (!hasFile()) return fail("The sample has no file.");
-    const juce::String library(records->props.libraryName);
+    const auto library = textFromField(records->props.libraryName);
     juce::File folder;
     if (library == OSHelpers::Samples::kUserSamples)
         folder = OSHelpers::Samples::getContentRoot().getChildFile(OSHelpers::Samples::kUserSamples);

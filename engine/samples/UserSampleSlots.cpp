@@ -221,7 +221,7 @@ std::vector<SampleEditorEngine::PlayPosition> UserSampleSlots::findLivePlayPosit
 {
     if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return {};
     auto& slot = engine.oscillators[oscillator];
-    if (sampleName != juce::String(slot.sampleName)) return {};
+    if (sampleName != textFromField(slot.sampleName)) return {};
     // The zone and play heads of the layer's newest voice as the audio thread published them at its control
     // tick; the generators themselves are never read from here.
     const int voice = engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);

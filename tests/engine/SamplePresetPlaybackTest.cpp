@@ -158,28 +158,35 @@ TEST(SamplePresetPlayback, UserSamplePlaysAndFollowsAnEditLive)
 {
     Instrument instrument;
     auto& e = *instrument.engine;
-    const auto file = makeUserSample("Tone", kUserPeriod, 70 * 600, 70 * 100);
-    instrument.loadPreset(kOscSample, "User Samples/Tone");
-    const auto& slot = e.oscillators[0];
-    ASSERT_EQ(slot.loadStatus.load(), 0);
-    EXPECT_STREQ(slot.sampleName, "User Samples/Tone");
-    ASSERT_EQ(slot.zoneCounts[0], 1);
-    EXPECT_TRUE(slot.zones[0].loops());
-    instrument.expectPitch(60, kRate / kUserPeriod, "root key");
-    instrument.expectPitch(72, 2.0 * kRate / kUserPeriod, "an octave up");
-
-    // The sample editor lowers the root an octave; the playing slot follows without a preset load.
     e.watchdog.stop(); // the steps are run here
-    auto& model = e.getSampleEditor();
-    model.setFile(file);
-    ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
-    model.getZone(0, 0).rootKey = 48;
-    ::OSHelpers::Samples::updateSampleSlot(e, 0);
-    instrument.render(1); // the audio thread swaps the slot in before its block
-    e.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
-    EXPECT_EQ(e.coopQueue.getState(), 0u);
-    EXPECT_EQ(slot.zones[0].rootKey, 48);
-    instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+    // The slot holds the name as UTF-8: names beyond ASCII are followed as well.
+    for (const char* utf8 : {"Tone", "Gl\xc3\xb6" "ckchen", "Caf\xc3\xa9 Keys", "\xe6\x97\xa5\xe6\x9c\xac"})
+    {
+        const auto name = juce::String::fromUTF8(utf8);
+        SCOPED_TRACE(name.toStdString());
+        const auto file = makeUserSample(name, kUserPeriod, 70 * 600, 70 * 100);
+        instrument.loadPreset(kOscSample, ("User Samples/" + name).toRawUTF8());
+        const auto& slot = e.oscillators[0];
+        ASSERT_EQ(slot.loadStatus.load(), 0);
+        EXPECT_EQ(textFromField(slot.sampleName), "User Samples/" + name);
+        ASSERT_EQ(slot.zoneCounts[0], 1);
+        EXPECT_TRUE(slot.zones[0].loops());
+        instrument.expectPitch(60, kRate / kUserPeriod, "root key");
+        instrument.expectPitch(72, 2.0 * kRate / kUserPeriod, "an octave up");
+
+        // The sample editor lowers the root an octave; the playing slot follows without a preset load.
+        auto& model = e.getSampleEditor();
+        model.setFile(file);
+        ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
+        model.getZone(0, 0).rootKey = 48;
+        ::OSHelpers::Samples::updateSampleSlot(e, 0);
+        instrument.render(1); // the audio thread swaps the slot in before its block
+        // Then the old audio is let go; an update that went nowhere leaves no step to run.
+        EXPECT_TRUE(e.coopQueue.runStep(CoopTask::kMessageThread));
+        EXPECT_EQ(e.coopQueue.getState(), 0u);
+        EXPECT_EQ(slot.zones[0].rootKey, 48);
+        instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+    }
 }
 
 // A ".sample" file is outside data: key and velocity ranges beyond MIDI, or upside down, still load and play
