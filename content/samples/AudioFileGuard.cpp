@@ -602,10 +602,14 @@ juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames,
            " minutes at its rate)";
 }
 
+juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames)
+{
+    return std::max<juce::int64>(0, channels) * std::max<juce::int64>(0, frames) * juce::int64(sizeof(float));
+}
+
 juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader)
 {
-    return juce::int64(reader.numChannels) * std::max<juce::int64>(0, reader.lengthInSamples) *
-           juce::int64(sizeof(float));
+    return sourceMemoryNeed(reader.numChannels, reader.lengthInSamples);
 }
 
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader)
@@ -615,9 +619,12 @@ juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioForm
     return has > 0 && need > has ? describeMemoryRefusal(file, need) : juce::String();
 }
 
-juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes)
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use)
 {
-    return file.getFileName() + " needs " + juce::File::descriptionOfSizeInBytes(bytes) +
-           " of memory for its sound, more than this computer can give";
+    const auto size = juce::File::descriptionOfSizeInBytes(bytes);
+    if (use == MemoryUse::work)
+        return file.getFileName() + " is too long to slice or loop in the memory this computer can give: its sound " +
+               "alone takes " + size;
+    return file.getFileName() + " needs " + size + " of memory for its sound, more than this computer can give";
 }
 } // namespace Tarq

@@ -42,10 +42,17 @@ juce::String findSourceLengthFault(const juce::File& file, const juce::AudioForm
 // The same for a source of that name, length and rate that no reader opens (a sound font's sample).
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate);
 
-// The memory the opened source's audio takes decoded (every channel, as floats), and why it is refused when that
-// is more than this computer has, or empty.
+// The memory audio of so many channels and frames takes as floats, the memory the opened source's audio takes
+// decoded, and why it is refused when that is more than this computer has, or empty.
+juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames);
 juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader);
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader);
-// The refusal of a source whose audio, or the work on it, takes more memory than can be had.
-juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes);
+// The refusal of a source whose audio, or the work on it (slicing, loop finding), takes more memory than can be
+// had; bytes is what its sound takes.
+enum class MemoryUse
+{
+    sound,
+    work
+};
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use = MemoryUse::sound);
 } // namespace Tarq

@@ -54,18 +54,31 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File appears corrupt.";
+    // Slicing and loop finding take memory as the source is long: when the computer cannot give it, the import
+    // fails as a whole and the sample stays as it was, without the zones of the slices before.
+    const auto refused = [&] {
+        return "Unable to import file. " +
+               describeMemoryRefusal(file, sourceMemoryNeed(source->getNumChannels(), source->getNumSamples()),
+                                     MemoryUse::work) +
+               ".";
+    };
+    std::unique_ptr<UserSampleRecords> before;
+    try
+    {
+        before = std::make_unique<UserSampleRecords>(*records);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return refused();
+    }
     try
     {
         return importSlices(file, sourceName, *source, rate, rootKey, progress);
     }
     catch (const std::bad_alloc&)
     {
-        // Slicing and loop finding take memory as the source is long: so much the computer cannot give.
-        const auto bytes = juce::int64(source->getNumChannels()) * source->getNumSamples() * juce::int64(sizeof(float));
-        updateKeyRanges(records->props.currentVariation);
-        return "Unable to import file. " + file.getFileName() +
-               " is too long to slice or loop in the memory this computer can give: its sound alone takes " +
-               juce::File::descriptionOfSizeInBytes(bytes) + ".";
+        *records = *before;
+        return refused();
     }
 }
 
