@@ -119,7 +119,7 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderSample()
     folder.createDirectory();
     if (!folder.isDirectory()) return fail("Can not create " + folder.getFullPathName());
 
-    const bool wavetable = sampleFile.getFileName().startsWithChar('&');
+    const bool wavetable = holdsWavetable();
     auto base = sampleFile.getFileNameWithoutExtension();
     if (!wavetable && records->props.variationCount >= 2) base = "+" + base;
     const auto target = folder.getChildFile(base + ".ovs");

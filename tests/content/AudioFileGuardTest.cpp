@@ -138,7 +138,7 @@ class PeakMemory
 // no sound chunk (a read from an unset position), a 64-bit size that brings the chunk walk back to where it is,
 // XML nested past the stack of the thread that opens the file, FLAC lengths and channels its frames do not carry,
 // an Ogg length its bytes cannot hold; and healthy files of kinds this program does not read: samples of a size
-// or coding the readers leave unwritten, more channels or another rate than it plays. Each is read correctly or
+// or coding the readers leave unwritten, more channels than it plays. Each is read correctly or
 // refused with its true reason (damaged only when its bytes contradict themselves), by the readers and by the
 // sample import, within a second and 100 MB.
 TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
@@ -171,7 +171,7 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
                 EXPECT_FLOAT_EQ(c.first, opened.first);
             }
             EXPECT_EQ("", imported);
-            EXPECT_EQ(c.frames, juce::int64(engine->getZone(0, 0).end));
+            EXPECT_EQ(c.importedFrames >= 0 ? c.importedFrames : c.frames, juce::int64(engine->getZone(0, 0).end));
         }
         EXPECT_LT(seconds, 1.0);
         EXPECT_LT(memory.grownMegabytes(), 100.0);

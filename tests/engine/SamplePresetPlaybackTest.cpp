@@ -280,6 +280,46 @@ TEST(SamplePresetPlayback, SampleEditorAuditionIsMixedIntoTheOutput)
     e.sampleEditorActive = false;
 }
 
+// Sources at rates no sample container holds, as game and sampler material below 8 kHz and recordings above
+// 192 kHz have them, are held resampled to one: imported as "orvel init --user-sample" imports them they play
+// at their pitch, and so does a sample made from one before, whose zone counts the file's own frames at its rate.
+TEST(SamplePresetPlayback, UserSamplesOfSourcesAtRatesNoContainerHoldsPlayAtTheirPitch)
+{
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    const auto sources = test::scratchFolder("rate-user-samples");
+    juce::WavAudioFormat wav;
+    auto& model = e.getSampleEditor();
+    for (const int rate : {5512, 6000, 352800, 384000})
+    {
+        SCOPED_TRACE(rate);
+        // Two seconds of 440 Hz, whose name gives its root key.
+        const auto file = sources.getChildFile("Sine " + juce::String(rate) + " A4.wav");
+        ASSERT_TRUE(test::writeAudioFile(file, wav, 1, 2 * rate, rate, {}, [rate](int, int i) {
+            return float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        }));
+        model.clear();
+        const auto made = UserSampleImport::importOnThisThread(model, {file}, -1, false, {});
+        ASSERT_TRUE(made.result.wasOk()) << made.result.getErrorMessage();
+        model.clear();
+        instrument.loadPreset(kOscSample, made.name.toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        instrument.expectPitch(69, 440.0, "imported, at its root key");
+        instrument.expectPitch(81, 880.0, "an octave up");
+    }
+    for (const int rate : {6000, 384000})
+    {
+        SCOPED_TRACE(rate);
+        // 300 Hz, whole periods in the loop.
+        const int period = rate / 300;
+        const auto name = "Earlier " + juce::String(rate);
+        test::makeLoopingUserSample(name, period, period * 600, period * 100, rate);
+        instrument.loadPreset(kOscSample, ("User Samples/" + name).toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        instrument.expectPitch(60, 300.0, "made before, at its root key");
+    }
+}
+
 // Recordings of an hour and more, imported as user samples the way "orvel init --user-sample" imports them and
 // played through the processor from their start and from their end: 2^27 + 4,096 frames (50.7 minutes at
 // 44.1 kHz) one-shot, and 2^28 frames, the longest a sample may be, looped over all of it. The first second
