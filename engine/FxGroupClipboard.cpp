@@ -3,6 +3,7 @@
 #include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -36,14 +37,14 @@ bool FxGroupClipboard::pasteFxGroup(OS& engine, FX_GROUP_PRESET& target)
     if (copied == 0 || index < 0)
         return false;
     const ScopedCriticalRegion guard(engine.getEngineLock());
-    const juce::String impulseBefore(target.chain.impulse.name, strnlen(target.chain.impulse.name, 128));
+    const auto impulseBefore = textFromField(target.chain.impulse.name);
     target = group;
     if (std::strncmp(target.properties.name, "fxgrp", 5) == 0)
     {
         std::memset(target.properties.name, 0, sizeof(target.properties.name));
         std::snprintf(target.properties.name, sizeof(target.properties.name), "fxgrp%d", index + 1);
     }
-    if (juce::String(target.chain.impulse.name, strnlen(target.chain.impulse.name, 128)) != impulseBefore)
+    if (textFromField(target.chain.impulse.name) != impulseBefore)
         OSHelpers::FX::applyFxGroupImpulse(engine, index, OSHelpers::FX::ImpulseChange::file);
     engine.updateFromPreset();
     OSHelpers::FX::updateGlitchPatterns(engine);

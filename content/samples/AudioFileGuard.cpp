@@ -662,15 +662,12 @@ bool statesMoreThanItHolds(const juce::AudioFormatReader& reader, u64 bytes)
     return reader.lengthInSamples < 0 || u64(reader.lengthInSamples) / 2048 > bytes;
 }
 
-// No sound has a rate below one frame a second; others than the sample players play are of a kind not read.
+// No sound has a rate below one frame a second. Any other is read: where a sample must hold a rate a container
+// can, the source is resampled to one (heldSourceRate).
 Fault rateFault(double rate)
 {
-    if (!(rate >= 1.0)) return "it states no sample rate";
-    if (rate >= double(SampleZone::kMinRate) && rate <= double(SampleZone::kMaxRate)) return {};
-    const auto hertz = [](double v)
-    { return (v == std::floor(v) && v < 1.0e15 ? juce::String(juce::int64(v)) : juce::String(v, 2)) + " Hz"; };
-    return unreadKind("its sample rate is " + hertz(rate) + ", and this program plays rates of " +
-                      hertz(SampleZone::kMinRate) + " to " + hertz(SampleZone::kMaxRate));
+    if (!(rate >= 1.0) || !std::isfinite(rate)) return Fault("its sample rate is " + describeRate(rate));
+    return {};
 }
 
 // The reader counts frames from the size its sound chunk claims, or (for AIFF) from the frame count in its
@@ -752,17 +749,26 @@ juce::String findSourceLengthFault(const juce::File& file, const juce::AudioForm
 
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate)
 {
+    frames = heldSourceFrames(frames, sampleRate);
     if (frames <= juce::int64(SampleZone::kMaxLength)) return {};
-    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const double rate = sampleRate > 0.0 ? heldSourceRate(sampleRate) : 44100.0;
     return name + " is too long for a sample: it has " + juce::String(frames) + " frames, and a sample may have " +
            juce::String(SampleZone::kMaxLength) + " (" + juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) +
            " minutes at its rate)";
 }
 
+juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames)
+{
+    return std::max<juce::int64>(0, channels) * std::max<juce::int64>(0, frames) * juce::int64(sizeof(float));
+}
+
 juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader)
 {
-    return juce::int64(reader.numChannels) * std::max<juce::int64>(0, reader.lengthInSamples) *
-           juce::int64(sizeof(float));
+    const auto frames = reader.lengthInSamples;
+    const auto held = heldSourceFrames(frames, reader.sampleRate);
+    // A source resampled to the rate it is held at is in memory twice while that is made.
+    return sourceMemoryNeed(reader.numChannels, frames) +
+           (held != frames ? sourceMemoryNeed(reader.numChannels, held) : 0);
 }
 
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader)
@@ -772,9 +778,31 @@ juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioForm
     return has > 0 && need > has ? describeMemoryRefusal(file, need) : juce::String();
 }
 
-juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes)
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use)
 {
-    return file.getFileName() + " needs " + juce::File::descriptionOfSizeInBytes(bytes) +
-           " of memory for its sound, more than this computer can give";
+    const auto size = juce::File::descriptionOfSizeInBytes(bytes);
+    if (use == MemoryUse::work)
+        return file.getFileName() + " is too long to slice or loop in the memory this computer can give: its sound " +
+               "alone takes " + size;
+    return file.getFileName() + " needs " + size + " of memory for its sound, more than this computer can give";
+}
+
+double heldSourceRate(double fileRate)
+{
+    if (!(fileRate >= 1.0) || !std::isfinite(fileRate)) return fileRate;
+    double held = fileRate;
+    while (held < double(SampleZone::kMinRate))
+        held *= 2.0;
+    while (held > double(SampleZone::kMaxRate))
+        held *= 0.5;
+    // Whole hertz, as the zones record it: the pitch is then exactly what the record says.
+    return held == fileRate ? fileRate : std::floor(held);
+}
+
+juce::int64 heldSourceFrames(juce::int64 frames, double fileRate)
+{
+    const double held = heldSourceRate(fileRate);
+    if (held == fileRate || frames <= 0) return frames;
+    return juce::int64(double(frames) * (held / fileRate));
 }
 } // namespace Tarq

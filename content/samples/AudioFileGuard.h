@@ -29,23 +29,37 @@ constexpr int kMaxAudioFileMarkers = 1024;
 // opened, is refused or no format reads it. The refusal, when asked for, names the file and says whether it is
 // damaged or of a kind this program does not read, and why. A WAV or AIFF reader's length is never more than the
 // whole frames its file holds, and the WAV reader never parses the XML chunks ("iXML", "axml"). A reader stating
-// more than 64 channels, a sample rate the sample players do not play, or more frames than its file's bytes can
-// hold, is refused.
+// more than 64 channels, no sample rate (below 1 Hz), or more frames than its file's bytes can hold, is refused.
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
                                                        juce::String* refusal = nullptr);
 
 // The same with one format only.
 std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& format, const juce::File& file);
 
-// Why the sample importers refuse the opened source as longer than a sample may be, or empty.
+// Why the sample importers refuse the opened source as longer than a sample may be, or empty. The length counted
+// is the one the source has at the rate a sample holds it at (heldSourceRate).
 juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader);
 // The same for a source of that name, length and rate that no reader opens (a sound font's sample).
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate);
 
-// The memory the opened source's audio takes decoded (every channel, as floats), and why it is refused when that
-// is more than this computer has, or empty.
+// The memory audio of so many channels and frames takes as floats, the memory the opened source's audio takes
+// decoded and held at its rate, and why it is refused when that is more than this computer has, or empty.
+juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames);
 juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader);
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader);
-// The refusal of a source whose audio, or the work on it, takes more memory than can be had.
-juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes);
+// The refusal of a source whose audio, or the work on it (slicing, loop finding), takes more memory than can be
+// had; bytes is what its sound takes.
+enum class MemoryUse
+{
+    sound,
+    work
+};
+juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use = MemoryUse::sound);
+
+// The rate a sample holds a source of this rate at: the file's own when a sample container can hold it (8 to
+// 192 kHz), otherwise the file's doubled or halved until a container can, in whole hertz. The rate is not heard:
+// the source is resampled to it, and every frame position of the file maps onto it by the same factor.
+double heldSourceRate(double fileRate);
+// The frames a source of this length and rate has held at that rate.
+juce::int64 heldSourceFrames(juce::int64 frames, double fileRate);
 } // namespace Tarq

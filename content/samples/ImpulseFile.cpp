@@ -2,6 +2,7 @@
 
 #include "content/samples/OvsFormat.h"
 #include "content/samples/OvsNameMask.h"
+#include "dsp/generators/SampleZone.h"
 #include "dsp/primitives/SampleDataCodec.h"
 #include "foundation/Logging.h"
 
@@ -74,7 +75,8 @@ Status read(const void* raw, std::size_t size, const juce::String& name, Impulse
     const u8 flags = header[15];
     const u32 packedLeft = readWord(header + 16), packedRight = readWord(header + 20);
     if (packedLeft == 0) return Status::empty;
-    if (rate < kMinRate || rate > kMaxRate || frames <= 0 || frames > rate * kMaxSeconds) return corrupt(name);
+    const bool rateHeld = rate >= i32(SampleZone::kMinRate) && rate <= i32(SampleZone::kMaxRate);
+    if (!rateHeld || frames <= 0 || frames > rate * kMaxSeconds) return corrupt(name);
 
     const bool stereo = (flags & ImpulseData::kStereo) != 0 && packedRight != 0;
     if (!out.allocate(frames, stereo)) return Status::empty;

@@ -14,9 +14,8 @@ namespace Tarq
 namespace ImpulseFile
 {
 constexpr std::size_t kMinimumSize = 32;
-// Stored rates and lengths outside these are forged or damaged: refused before anything is allocated.
-constexpr i32 kMinRate = 8000;
-constexpr i32 kMaxRate = 192000;
+// Stored lengths beyond this, and rates outside what a sample container holds (SampleZone::kMinRate to
+// kMaxRate), are forged or damaged: refused before anything is allocated.
 constexpr i32 kMaxSeconds = 30;
 
 enum class Status

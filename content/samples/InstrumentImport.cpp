@@ -12,6 +12,7 @@
 #include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/ProcessValues.h"
+#include "foundation/TextUtilities.h"
 #include "state/records/OscillatorRecords.h"
 #include "tables/ParameterLayout.h"
 
@@ -1126,7 +1127,7 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
             if (!accepted) return;
             auto& im = engine->getImport();
             im.destination[sizeof(im.destination) - 1] = 0;
-            auto request = std::make_shared<Request>(makeRequest(*target, file, juce::String(im.destination), index));
+            auto request = std::make_shared<Request>(makeRequest(*target, file, textFromField(im.destination), index));
             auto progress = std::make_shared<InstrumentImportProgress>();
             host->importStarted(progress);
             BackgroundThreads::forProcess().launch("InstrumentImport", [engine, host, target, request, progress](juce::Thread&) {

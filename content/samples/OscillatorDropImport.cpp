@@ -1,6 +1,7 @@
 #include "content/samples/OscillatorDropImport.h"
 
 #include "content/samples/UserSampleLibrary.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -63,7 +64,7 @@ void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const
         auto& options = engine.getImport();
         options.confirmed = 1;
         std::memcpy(&host.getRememberedOptions(), &options, sizeof options);
-        const auto folder = OSHelpers::Samples::getSampleFolderFromContentName(juce::String(options.destination));
+        const auto folder = OSHelpers::Samples::getSampleFolderFromContentName(textFromField(options.destination));
         const auto current = engine.getFile().getParentDirectory().getParentDirectory().getFileName();
         if (folder != current)
         {

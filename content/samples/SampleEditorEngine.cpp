@@ -1,11 +1,14 @@
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/AudioFileGuard.h"
 
+#include "dsp/generators/SampleZone.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
+#include "dsp/primitives/ImpulseResampler.h"
 #include "foundation/Paths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace Tarq
@@ -128,23 +131,31 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
     return file;
 }
 
-std::unique_ptr<juce::AudioFormatReader> SampleEditorEngine::openSource(const juce::File& file, juce::String* refusal)
+namespace
 {
-    auto reader = openAudioFile(formats, file, refusal);
-    if (reader == nullptr || reader->numChannels < 1) return nullptr;
-    for (const auto& fault : {findSourceLengthFault(file, *reader), findSourceMemoryFault(file, *reader)})
-        if (fault.isNotEmpty())
-        {
-            if (refusal != nullptr) *refusal = fault;
-            return nullptr;
-        }
+std::nullptr_t refuse(SampleEditorEngine::SourceRefusal* refusal, const juce::String& reason, bool outOfMemory)
+{
+    if (refusal != nullptr) *refusal = {reason, outOfMemory};
+    return nullptr;
+}
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> SampleEditorEngine::openSource(const juce::File& file, SourceRefusal* refusal)
+{
+    juce::String unread;
+    auto reader = openAudioFile(formats, file, &unread);
+    if (reader == nullptr || reader->numChannels < 1) return refuse(refusal, unread, false);
+    if (const auto fault = findSourceLengthFault(file, *reader); fault.isNotEmpty())
+        return refuse(refusal, fault, false);
+    if (const auto fault = findSourceMemoryFault(file, *reader); fault.isNotEmpty())
+        return refuse(refusal, fault, true);
     return reader;
 }
 
 juce::String SampleEditorEngine::findImportRefusal(const juce::File& file)
 {
-    juce::String reason;
-    return openSource(file, &reason) != nullptr ? juce::String() : describeImportRefusal(file, reason);
+    SourceRefusal refusal;
+    return openSource(file, &refusal) != nullptr ? juce::String() : describeImportRefusal(file, refusal.reason);
 }
 
 juce::String SampleEditorEngine::describeImportRefusal(const juce::File& file, const juce::String& reason)
@@ -154,7 +165,7 @@ juce::String SampleEditorEngine::describeImportRefusal(const juce::File& file, c
            (reason.isNotEmpty() ? reason : file.getFileName() + " holds no audio this program reads") + ".";
 }
 
-juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, juce::String* refusal,
+juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String& name, SourceRefusal* refusal,
                                                               const std::function<bool()>& shouldStop)
 {
     if (!hasFile() || name.isEmpty()) return nullptr;
@@ -164,23 +175,37 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     auto reader = openSource(file, refusal);
     if (reader == nullptr) return nullptr;
 
+    const double fileRate = reader->sampleRate;
+    // A wavetable's frames are its cycles: kept as the file has them, whatever rate it states.
+    const bool wavetable = holdsWavetable();
+    const double heldRate = wavetable ? fileRate : heldSourceRate(fileRate);
+    const auto stopped = [&shouldStop] { return shouldStop && shouldStop(); };
     std::unique_ptr<juce::AudioBuffer<float>> buffer;
     try
     {
         buffer = std::make_unique<juce::AudioBuffer<float>>(int(reader->numChannels), int(reader->lengthInSamples));
+        buffer->clear();
+        constexpr int kPiece = 1 << 16;
+        const int frames = int(reader->lengthInSamples);
+        for (int at = 0; at < frames; at += kPiece)
+        {
+            if (stopped()) return nullptr;
+            reader->read(buffer.get(), at, std::min(kPiece, frames - at), at, true, true);
+        }
+        if (heldRate != fileRate)
+        {
+            auto held = std::make_unique<juce::AudioBuffer<float>>();
+            const bool made =
+                resampleAudioBuffer(*held, *buffer, fileRate, heldRate, ResampleQuality::medium, shouldStop);
+            if (stopped()) return nullptr;
+            if (!made)
+                return refuse(refusal, file.getFileName() + " could not be resampled to a rate a sample holds", false);
+            buffer = std::move(held);
+        }
     }
     catch (const std::bad_alloc&)
     {
-        if (refusal != nullptr) *refusal = describeMemoryRefusal(file, sourceMemoryNeed(*reader));
-        return nullptr;
-    }
-    buffer->clear();
-    constexpr int kPiece = 1 << 16;
-    const int frames = int(reader->lengthInSamples);
-    for (int at = 0; at < frames; at += kPiece)
-    {
-        if (shouldStop && shouldStop()) return nullptr;
-        reader->read(buffer.get(), at, std::min(kPiece, frames - at), at, true, true);
+        return refuse(refusal, describeMemoryRefusal(file, sourceMemoryNeed(*reader)), true);
     }
 
     bool normalize = records->import.normalize != 0;
@@ -197,10 +222,47 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
         }
         if (peak >= 0.001f) buffer->applyGain(1.0f / peak);
     }
-    sourceInfo[name] = {i32(reader->sampleRate), i32(reader->bitsPerSample), i32(reader->numChannels)};
+    if (heldRate != fileRate)
+        fitZonesToHeldFrames(name, fileRate, heldRate, reader->lengthInSamples, buffer->getNumSamples());
+    // A wavetable records a rate a container holds too; its frames do not depend on it.
+    const double recorded =
+        wavetable ? std::clamp(fileRate, double(SampleZone::kMinRate), double(SampleZone::kMaxRate)) : heldRate;
+    sourceInfo[name] = {i32(recorded), i32(reader->bitsPerSample), i32(reader->numChannels), heldRate / fileRate};
     auto* raw = buffer.get();
     sources[name] = std::move(buffer);
     return raw;
+}
+
+bool SampleEditorEngine::holdsWavetable() const
+{
+    return sampleFile.getFileName().startsWithChar('&');
+}
+
+// Zones that count the file's own frames at its own rate (made before sources were held at a rate a container
+// holds, or by the instrument import, which reads the files itself) are moved onto the held frames: the same
+// sound at the same pitch. Frames map by the rates' ratio, rounded down, so an end stays inside the source.
+void SampleEditorEngine::fitZonesToHeldFrames(const juce::String& name, double fileRate, double heldRate,
+                                              juce::int64 fileFrames, int heldFrames)
+{
+    const double scale = heldRate / fileRate;
+    const auto held = [scale](i32 frame)
+    {
+        constexpr double lowest = std::numeric_limits<i32>::min(), highest = std::numeric_limits<i32>::max();
+        return i32(std::clamp(std::floor(double(frame) * scale), lowest, highest));
+    };
+    for (auto& v : records->variations)
+        for (auto& z : v.zones)
+        {
+            if (z.sourceName[0] == 0 || std::abs(double(z.sampleRate) - fileRate) >= 1.0 || z.getSourceName() != name)
+                continue;
+            const bool inside = z.end <= fileFrames;
+            z.start = held(z.start);
+            z.end = held(z.end);
+            if (inside) z.end = std::min(z.end, heldFrames);
+            z.loopStart = std::min(held(z.loopStart), z.end);
+            z.crossfadeLength = held(z.crossfadeLength);
+            z.sampleRate = i32(heldRate);
+        }
 }
 
 SampleEditorEngine::SourceInfo SampleEditorEngine::getSourceInfo(const juce::String& name) const

@@ -30,9 +30,17 @@ class SampleEditorEngine
 
     struct SourceInfo
     {
-        i32 sampleRate = 0;
+        i32 sampleRate = 0; // the rate the source is held at (heldSourceRate of the file's)
         i32 bitsPerSample = 0;
         i32 numChannels = 0;
+        double frameScale = 1.0; // frames held per frame of the file: other than 1 when it was resampled
+    };
+
+    // Why a source gave no audio, as its user reads it, and whether it was memory that could not be had.
+    struct SourceRefusal
+    {
+        juce::String reason;
+        bool outOfMemory = false;
     };
 
     struct ContentListEntry
@@ -112,9 +120,11 @@ class SampleEditorEngine
     bool save();
 
     // Source audio: decoded once and kept until load, clear or destruction. Names that leave the ".sample"
-    // file's folder are refused; why a damaged file is, in refusal when given. A decode asked to stop (checked
-    // between pieces of the file) gives nothing.
-    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, juce::String* refusal = nullptr,
+    // file's folder are refused; why a file is, in refusal when given. A decode asked to stop (checked between
+    // pieces of the file) gives nothing. A source whose rate no sample container holds is resampled to one
+    // (heldSourceRate), except a wavetable's; zones still counting the file's own frames at its rate are moved
+    // onto the held ones as it is decoded.
+    juce::AudioBuffer<float>* getSourceBuffer(const juce::String& name, SourceRefusal* refusal = nullptr,
                                               const std::function<bool()>& shouldStop = {});
     SourceInfo getSourceInfo(const juce::String& name) const;
     juce::Array<juce::File> getSourceFiles() const;
@@ -123,7 +133,7 @@ class SampleEditorEngine
     // An audio file opened as the importers take it: through the file guard, and refused when it is longer than
     // a sample may be or its audio takes more memory than can be had. nullptr with the reason in refusal (empty
     // when no format reads the file).
-    std::unique_ptr<juce::AudioFormatReader> openSource(const juce::File& file, juce::String* refusal);
+    std::unique_ptr<juce::AudioFormatReader> openSource(const juce::File& file, SourceRefusal* refusal);
     // Why the importers refuse the audio file, worded as they tell the user; empty when it can be imported.
     juce::String findImportRefusal(const juce::File& file);
     // An import's refusal as the user reads it, from the reason the file guard or the checks above gave.
@@ -190,6 +200,10 @@ class SampleEditorEngine
     // The audio-file import's slices, root keys and loops of a decoded source; may throw std::bad_alloc.
     juce::String importSlices(const juce::File& file, const juce::String& sourceName, juce::AudioBuffer<float>& source,
                               int rate, int rootKey, const ProgressFunction& progress);
+    // A wavetable's ".sample" file name starts with "&".
+    bool holdsWavetable() const;
+    void fitZonesToHeldFrames(const juce::String& name, double fileRate, double heldRate, juce::int64 fileFrames,
+                              int heldFrames);
     // Decodes the source and fills the next free record of the current variation; null when either fails.
     SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
                              const std::function<bool()>& shouldStop = {}, juce::String* refusal = nullptr);

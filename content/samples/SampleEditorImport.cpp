@@ -10,6 +10,8 @@
 #include "framework/TransientDetector.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Tarq
 {
@@ -46,24 +48,37 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     if (!hasFile())
         sampleFile = file.getParentDirectory().getChildFile(file.getFileNameWithoutExtension() + ".sample");
     const auto sourceName = file.getRelativePathFrom(sampleFile.getParentDirectory());
-    juce::String refusal;
+    SourceRefusal refusal;
     auto* source = getSourceBuffer(sourceName, &refusal);
-    if (source == nullptr) return describeImportRefusal(file, refusal);
+    if (source == nullptr) return describeImportRefusal(file, refusal.reason);
     const int rate = getSourceInfo(sourceName).sampleRate;
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
         return "Unable to import file. File appears corrupt.";
+    // Slicing and loop finding take memory as the source is long: when the computer cannot give it, the import
+    // fails as a whole and the sample stays as it was, without the zones of the slices before.
+    const auto refused = [&] {
+        return "Unable to import file. " +
+               describeMemoryRefusal(file, sourceMemoryNeed(source->getNumChannels(), source->getNumSamples()),
+                                     MemoryUse::work) +
+               ".";
+    };
+    std::unique_ptr<UserSampleRecords> before;
+    try
+    {
+        before = std::make_unique<UserSampleRecords>(*records);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return refused();
+    }
     try
     {
         return importSlices(file, sourceName, *source, rate, rootKey, progress);
     }
     catch (const std::bad_alloc&)
     {
-        // Slicing and loop finding take memory as the source is long: so much the computer cannot give.
-        const auto bytes = juce::int64(source->getNumChannels()) * source->getNumSamples() * juce::int64(sizeof(float));
-        updateKeyRanges(records->props.currentVariation);
-        return "Unable to import file. " + file.getFileName() +
-               " is too long to slice or loop in the memory this computer can give: its sound alone takes " +
-               juce::File::descriptionOfSizeInBytes(bytes) + ".";
+        *records = *before;
+        return refused();
     }
 }
 
@@ -76,8 +91,15 @@ juce::String SampleEditorEngine::importSlices(const juce::File& file, const juce
     auto& im = r.import;
     // A count below one (never stored by the dialog) would divide by zero.
     const int count = std::max<int>(1, im.count);
-    // Its metadata, read once for every slice.
+    // Its metadata, read once for every slice. Its frames are the file's: they are moved onto the frames the
+    // source is held at (other than the file's when its rate was resampled).
     const auto metadata = openAudioFile(formats, file);
+    const double frameScale = getSourceInfo(sourceName).frameScale;
+    const auto heldFrame = [frameScale](i32 frame)
+    {
+        if (frame < 0 || frameScale == 1.0) return frame;
+        return i32(std::min(std::floor(double(frame) * frameScale), double(std::numeric_limits<i32>::max())));
+    };
     if (rootKey == -1 && im.detectRoot != 0) rootKey = AudioFileImport::rootKeyFromFile(file, metadata.get());
 
     std::vector<SampleSlice> slices;
@@ -157,8 +179,8 @@ juce::String SampleEditorEngine::importSlices(const juce::File& file, const juce
             const auto info = metadata != nullptr ? readAudioFileInfo(*metadata) : SourceZone();
             if ((info.flags & SourceZone::kLoop) != 0)
             {
-                zone.loopStart = i32(info.loopStart);
-                zone.end = i32(info.length);
+                zone.loopStart = heldFrame(i32(info.loopStart));
+                zone.end = heldFrame(i32(info.length));
                 looped = true;
             }
         }
@@ -166,6 +188,7 @@ juce::String SampleEditorEngine::importSlices(const juce::File& file, const juce
         {
             auto loop = im.sliceMode == 0 && metadata != nullptr ? AudioFileImport::readLoopFromMetadata(*metadata)
                                                                  : AudioFileImport::kNoLoop;
+            if (loop != AudioFileImport::kNoLoop) loop = {heldFrame(loop.first), heldFrame(loop.second)};
             if (loop == AudioFileImport::kNoLoop) loop = findLoopPoints(view, im.loopAttack * 0.01f);
             if (loop == AudioFileImport::kNoLoop) loop = {0, i32(sliceEnd - sliceStart)};
             if (loop.first != -1 && loop.second != -1)

@@ -102,7 +102,7 @@ void SampleEditorEngine::applyLoopCrossfade(i16* x, i32 p, i32 n, i32 length, fl
 SampleEditorEngine::RenderResult SampleEditorEngine::renderSample()
 {
     if (!hasFile()) return fail("The sample has no file.");
-    const juce::String library(records->props.libraryName);
+    const auto library = textFromField(records->props.libraryName);
     juce::File folder;
     if (library == OSHelpers::Samples::kUserSamples)
         folder = OSHelpers::Samples::getContentRoot().getChildFile(OSHelpers::Samples::kUserSamples);
@@ -119,7 +119,7 @@ SampleEditorEngine::RenderResult SampleEditorEngine::renderSample()
     folder.createDirectory();
     if (!folder.isDirectory()) return fail("Can not create " + folder.getFullPathName());
 
-    const bool wavetable = sampleFile.getFileName().startsWithChar('&');
+    const bool wavetable = holdsWavetable();
     auto base = sampleFile.getFileNameWithoutExtension();
     if (!wavetable && records->props.variationCount >= 2) base = "+" + base;
     const auto target = folder.getChildFile(base + ".ovs");

@@ -48,8 +48,13 @@ void SampleEditorEngine::fillNewZone(SAMPLE_PRESET& zone, const juce::String& so
 SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
                                              const std::function<bool()>& shouldStop, juce::String* refusal)
 {
-    source = getSourceBuffer(sourceName, refusal, shouldStop);
-    if (source == nullptr) return nullptr;
+    SourceRefusal why;
+    source = getSourceBuffer(sourceName, &why, shouldStop);
+    if (source == nullptr)
+    {
+        if (refusal != nullptr) *refusal = why.reason;
+        return nullptr;
+    }
     auto* zone = nextZoneOfCurrentVariation(*records);
     if (zone != nullptr) fillNewZone(*zone, sourceName);
     return zone;

@@ -3,6 +3,7 @@
 #include "dsp/primitives/AudioFormatRegistration.h"
 
 #include "content/samples/ImpulseFile.h"
+#include "dsp/generators/SampleZone.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -53,7 +54,7 @@ bool readFirstAudioFile(const juce::File& sampleFile, UserImpulseAudio& out)
     if (reader == nullptr) return false;
     const double rate = reader->sampleRate;
     // The same bounds as a factory impulse: a damaged header must not ask for gigabytes.
-    if (!(rate >= ImpulseFile::kMinRate && rate <= ImpulseFile::kMaxRate)) return false;
+    if (!(rate >= double(SampleZone::kMinRate) && rate <= double(SampleZone::kMaxRate))) return false;
     const auto frames = std::min<juce::int64>(reader->lengthInSamples, juce::int64(rate) * ImpulseFile::kMaxSeconds);
     const int channels = int(std::min<unsigned>(reader->numChannels, 2u));
     if (frames <= 0 || channels <= 0) return false;

@@ -3,6 +3,7 @@
 
 #include "content/samples/UserSampleLibrary.h"
 #include "foundation/FileUtilities.h"
+#include "foundation/TextUtilities.h"
 
 #include <juce_events/juce_events.h>
 
@@ -197,7 +198,7 @@ void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, cons
 {
     if (keep)
     {
-        const juce::String destination(engine.getImport().destination);
+        const auto destination = textFromField(engine.getImport().destination);
         const auto current = engine.getFile().getParentDirectory().getParentDirectory().getFileName();
         if (destination.equalsIgnoreCase(current)) return;
         const auto sampleName = engine.getSampleName();

@@ -8,6 +8,7 @@
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/platform/ImageDecoder.h"
+#include "foundation/TextUtilities.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -148,7 +149,7 @@ bool isContentSampleFolder(const juce::String& sampleFolder)
 
 juce::Result createUserSample(SampleEditorEngine& engine, juce::String& name)
 {
-    const juce::String destination(engine.getImport().destination);
+    const auto destination = textFromField(engine.getImport().destination);
     const auto folder = getSampleFolder(getSampleFolderFromContentName(destination));
     // A library's samples live in the library folder: unset, there is nowhere to write them.
     if (folder == juce::File() && getLibraryFolder() == juce::File() && !destination.equalsIgnoreCase(kUserSamples))
@@ -283,7 +284,7 @@ void importWavetable(SampleEditorEngine& engine, const void* rememberedOptions, 
     engine.getImport().destination[sizeof(engine.getImport().destination) - 1] = 0;
     const auto base = "&" + source.getFileNameWithoutExtension();
     auto root = getContentRoot().getChildFile(kUserSamples);
-    const juce::String destination(engine.getImport().destination);
+    const auto destination = textFromField(engine.getImport().destination);
     if (!destination.equalsIgnoreCase(kUserSamples))
         if (const auto candidate = getSampleFolder(getSampleFolderFromContentName(destination));
             candidate != juce::File() && candidate.isDirectory())

@@ -14,7 +14,8 @@ struct SampleZone
     // The most frames a zone may have, loop and all: what the sample players play exactly (over 100 minutes at
     // 44.1 kHz). Sources are held to it where they are imported.
     static constexpr i32 kMaxLength = i32(1) << 28;
-    // The rates a zone may play at: what a sample container holds, so what an imported source may have.
+    // The rates a sample container (and an impulse) holds: a user sample holds a source of another rate
+    // resampled into them.
     static constexpr u32 kMinRate = 8000;
     static constexpr u32 kMaxRate = 192000;
 

@@ -2,6 +2,7 @@
 
 #include "content/samples/SampleEditorEngine.h"
 #include "engine/OS.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,7 +78,7 @@ SampleUpdateTask::Copy SampleUpdateTask::copyLiveSlot()
     const auto& slot = engine.oscillators[oscillator];
     // Only into the slot the edit was made for: the same load of the sample the editor's model holds.
     if (snapshot == nullptr || slot.releaseCount.load() != releasesBefore || !followsEdits(slot)
-        || !juce::String(slot.sampleName, sizeof(slot.sampleName)).equalsIgnoreCase(snapshot->getSampleName()))
+        || !textFromField(slot.sampleName).equalsIgnoreCase(snapshot->getSampleName()))
         return Copy::stale;
     std::memcpy(rebuiltFrom, slot.sampleName, sizeof(rebuiltFrom));
     newSlot = slot;

@@ -107,6 +107,13 @@ Built corrupt(ORVEL_OSCILLATOR& slot)
     return Built::failed;
 }
 
+// A source the memory cannot hold is not damaged: the slot says what it lacks.
+Built outOfMemory(ORVEL_OSCILLATOR& slot, const juce::String& name)
+{
+    SampleLoad::failOutOfMemory(slot, name);
+    return Built::failed;
+}
+
 // Cuts every variation's zones from the model's sources into container-shaped variations.
 Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& records, const juce::String& name,
                       const OS::StopTest& shouldStop, bool emptyEnds, ORVEL_OSCILLATOR& slot,
@@ -132,7 +139,9 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
         size_t total = 0;
         for (const auto* zone : zones)
         {
-            const auto* source = model.getSourceBuffer(zone->getSourceName());
+            SampleEditorEngine::SourceRefusal refusal;
+            const auto* source = model.getSourceBuffer(zone->getSourceName(), &refusal);
+            if (source == nullptr && refusal.outOfMemory) return outOfMemory(slot, name);
             if (source == nullptr || !insideSource(*zone, *source)) return corrupt(slot);
             sources.push_back(source);
             total += size_t(zone->end - zone->start + 4) * (source->getNumChannels() >= 2 ? 2 : 1);
@@ -221,7 +230,7 @@ std::vector<SampleEditorEngine::PlayPosition> UserSampleSlots::findLivePlayPosit
 {
     if (layer < 0 || layer >= kNumLayers || oscillator < 0 || oscillator >= kNumOscillators) return {};
     auto& slot = engine.oscillators[oscillator];
-    if (sampleName != juce::String(slot.sampleName)) return {};
+    if (sampleName != textFromField(slot.sampleName)) return {};
     // The zone and play heads of the layer's newest voice as the audio thread published them at its control
     // tick; the generators themselves are never read from here.
     const int voice = engine.newestLayerVoice[size_t(layer)].load(std::memory_order_relaxed);
@@ -297,7 +306,9 @@ bool UserSampleSlots::loadUserWavetableIntoSlot(OS& engine, SampleEditorEngine& 
     auto& records = model.getRecords();
     if (records.props.variationCount < 1 || records.variations[0].prop.zoneCount < 1) return failCorrupt(slot);
     auto& zone = records.variations[0].zones[0];
-    const auto* source = model.getSourceBuffer(zone.getSourceName());
+    SampleEditorEngine::SourceRefusal refusal;
+    const auto* source = model.getSourceBuffer(zone.getSourceName(), &refusal);
+    if (source == nullptr && refusal.outOfMemory) return SampleLoad::failOutOfMemory(slot, name);
     if (source == nullptr || !insideSource(zone, *source)) return failCorrupt(slot);
     WavetableCycleJob job;
     // Without a cycle there is nothing to divide the zone into.

@@ -8,6 +8,7 @@
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "tables/SharedTables.h"
+#include "foundation/TextUtilities.h"
 
 using namespace Tarq;
 
@@ -250,7 +251,7 @@ juce::PopupMenu GUI_ModSources::GUI_ModSource::buildMenu()
         juce::PopupMenu sub;
         for (const char* token : {"LFO1", "LFO2"})
             sub.addItem(token, choose(2, token, g));
-        const juce::String groupName(preset.fxGroups[g].properties.name, 64);
+        const auto groupName = Tarq::textFromField(preset.fxGroups[g].properties.name);
         fx.addSubMenu(g == kMainFxGroup ? juce::String("Main") : groupName.isNotEmpty() ? groupName : "FX " + juce::String(g + 1),
                       sub);
     }

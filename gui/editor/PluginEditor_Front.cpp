@@ -33,6 +33,7 @@
 #include "gui/widgets/GUI_Filler.h"
 #include "gui/toolkit/dialogs/FileDialog.h"
 #include "tools/ToolSupport.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -1023,7 +1024,7 @@ void PluginEditor_Front::showModulationOverlay()
 void PluginEditor_Front::showSampleEditor(int layer, int oscillator)
 {
     if (oscillator < 0 || oscillator >= Tarq::kNumOscillators) return;
-    showSampleEditor(layer, oscillator, juce::String(editor.engine->currentPreset->oscNames[oscillator].name));
+    showSampleEditor(layer, oscillator, Tarq::textFromField(editor.engine->currentPreset->oscNames[oscillator].name));
 }
 
 void PluginEditor_Front::showSampleEditor(int layer, int oscillator, const juce::String& sampleName)

@@ -271,6 +271,38 @@ TEST(CommandLine, InitRefusesAUserSampleItHasNoMemoryForAndSaysWhatItNeeds)
     EXPECT_FALSE(folder.getChildFile("x.fxp").exists());
 }
 
+// A user sample whose source the memory cannot hold is not damaged: its load says it is out of memory. The
+// sample is made of a short FLAC, which is then replaced by one that decodes to 8 GB, more than the address-space
+// limit lets the render have.
+TEST(CommandLine, RenderOfAUserSampleWhoseSourceTheMemoryCannotHoldSaysOutOfMemory)
+{
+#if defined(ORVEL_SANITIZED)
+    GTEST_SKIP() << "a sanitizer's runtime does not start under an address-space limit";
+#endif
+    const auto folder = Tarq::test::scratchFolder("cli-load-no-memory");
+    const auto audio = folder.getChildFile("Grows.flac");
+    Tarq::test::FlacSpec small;
+    small.frames = 44100;
+    ASSERT_TRUE(Tarq::test::writeFlac(audio, small));
+    const auto preset = folder.getChildFile("Grows.fxp");
+    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", preset.getFullPathName()};
+    const auto made = orvel(init);
+    ASSERT_EQ(made.exit, 0) << describe(init, made);
+    const auto source = OSHelpers::Samples::getUserSampleFile("User Samples/Grows").getSiblingFile("Grows.flac");
+    ASSERT_TRUE(source.existsAsFile());
+    Tarq::test::FlacSpec spec;
+    spec.channels = 8;
+    spec.frames = std::int64_t(1) << 28;
+    ASSERT_TRUE(Tarq::test::writeFlac(source, spec));
+
+    const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--seconds", "0.1", "--out",
+                                   folder.getChildFile("never.wav").getFullPathName()};
+    const auto played = orvel(render, {"prlimit", "--as=4294967296"});
+    EXPECT_EQ(played.exit, 1) << describe(render, played);
+    EXPECT_TRUE(played.errors.joinIntoString("\n").contains("oscillator 1: out of memory: \"User Samples/Grows\""))
+        << describe(render, played);
+}
+
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
 {
     const std::pair<juce::StringArray, const char*> helps[] = {

@@ -139,9 +139,8 @@ class PeakMemory
 // XML nested past the stack of the thread that opens the file, FLAC lengths, channels and frame numbers its
 // frames do not carry, an Ogg length its packets cannot give, rates no reader opens a file with; and healthy
 // files of kinds this program does not read: samples of a size or coding the readers leave unwritten (the coding
-// named), more channels or another rate than it plays. Each is read correctly or refused with its true reason
-// (damaged only when its bytes contradict themselves), by the readers and by the sample import, within a second
-// and 100 MB.
+// named), more channels than it plays. Each is read correctly or refused with its true reason (damaged only when
+// its bytes contradict themselves), by the readers and by the sample import, within a second and 100 MB.
 TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
 {
     UserSampleHome home("guard-claims");
@@ -173,7 +172,7 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
                 EXPECT_FLOAT_EQ(c.first, opened.first);
             }
             EXPECT_EQ("", imported);
-            EXPECT_EQ(c.frames, juce::int64(engine->getZone(0, 0).end));
+            EXPECT_EQ(c.importedFrames >= 0 ? c.importedFrames : c.frames, juce::int64(engine->getZone(0, 0).end));
         }
         EXPECT_LT(seconds, 1.0);
         EXPECT_LT(memory.grownMegabytes(), 100.0);

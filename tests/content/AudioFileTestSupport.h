@@ -355,6 +355,7 @@ struct HostileAudio
     std::int64_t frames;
     float first = NAN;
     const char* refusal = nullptr;
+    std::int64_t importedFrames = -1; // the imported zone's, when not frames: a rate no container holds is resampled
 };
 
 inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
@@ -449,8 +450,9 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is of a kind this program does not read: its samples are coded as Microsoft ADPCM (format 0002)");
     refused("WAV 65 channels", riff(wavFmt(65, 16).append(wavData(130))).data, ".wav",
             "is of a kind this program does not read: it has 65 channels");
-    refused("WAV at 384 kHz", riff(wavFmt(1, 16, 1, 384000).append(wavData(8))).data, ".wav",
-            "is of a kind this program does not read: its sample rate is 384000 Hz");
+    // Rates no sample container holds are read; the import holds the source at half or a 2^15th of it.
+    files.push_back({"WAV at 384 kHz", riff(wavFmt(1, 16, 1, 384000).append(wavData(8))).data, ".wav", 4, 0.0f,
+                     nullptr, 2});
     for (const int bits : {12, 20, 40, 64})
         files.push_back({bits == 12 ? "AIFF 12 bits" : bits == 20 ? "AIFF 20 bits" : bits == 40 ? "AIFF 40 bits"
                                                                                                  : "AIFF 64 bits",
@@ -463,8 +465,7 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is of a kind this program does not read: its samples are 64-bit floating point");
     refused("AIFC ulaw", aiff(8, "ulaw", 4, 4).data, ".aifc",
             "is of a kind this program does not read: its samples are coded as \"ulaw\"");
-    refused("Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg",
-            "is of a kind this program does not read: its sample rate is 4294967295 Hz");
+    files.push_back({"Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg", 88200, NAN, nullptr, 2});
     // Rates the framework's readers will not open a file with, named.
     refused("Ogg at 0 Hz", oggAtRate(0), ".ogg", "is damaged: its sample rate is 0 Hz");
     const auto aiffAt = [](std::initializer_list<int> rate)

@@ -1,4 +1,5 @@
 #include "UserSampleTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileImport.h"
 #include "content/samples/AudioFileMetadata.h"
@@ -130,6 +131,41 @@ TEST(UserSampleImport, MetadataLoopGetsItsCrossfadeAndStaysInsideTheSource)
     auto cancelled = makeEngine();
     EXPECT_EQ("", cancelled->importAudioFile(writeWav(folder, "Stop", 4000), -1, [](float) { return true; }));
     EXPECT_EQ(0, cancelled->getVariation(0).prop.zoneCount);
+}
+
+// Slicing and loop finding that run out of memory part way fail the import as a whole: the sample keeps what it
+// had, not the zones of the slices before. Here the memory runs out as the second slice is taken.
+TEST(UserSampleImport, ASliceThatRunsOutOfMemoryLeavesTheSampleAsItWas)
+{
+    UserSampleHome home("import-memory");
+    const auto folder = scratchFolder("import-memory");
+    auto engine = makeEngine();
+    engine->getImport().detectRoot = 0;
+    engine->setFileQuietly(folder.getChildFile("Set.sample"));
+    ASSERT_EQ("", engine->importAudioFile(writeWav(folder, "Before", 4000), -1, {}));
+    // Three hits of a fifth of a second, each followed by silence.
+    const auto hits = folder.getChildFile("Hits.wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(writeAudioFile(hits, format, 1, 3 * 22050, 44100, {},
+                               [](int, int i) { return i % 22050 < 8820 ? 0.5f * float(std::sin(i * 0.06)) : 0.0f; }));
+    engine->getImport().sliceMode = 2;
+    const auto before = std::make_unique<UserSampleRecords>(engine->getRecords());
+    int sliced = 0;
+    const auto message = engine->importAudioFile(hits, -1, [&sliced](float done) {
+        // Called with 0 before the work and before the first slice, then with each later slice's share.
+        if (done > 0.0f && sliced++ == 0) refuseNextAllocation();
+        return false;
+    });
+    EXPECT_EQ(1, sliced) << "the import ends at the slice that ran out";
+    EXPECT_TRUE(message.startsWith("Unable to import file. Hits.wav is too long to slice or loop in the memory"))
+        << message;
+    EXPECT_EQ(1, engine->getVariation(0).prop.zoneCount);
+    EXPECT_EQ(0, std::memcmp(before.get(), &engine->getRecords(), sizeof(UserSampleRecords)))
+        << "the sample is as it was before the import";
+
+    // The same file with the memory it needs is cut into several zones.
+    EXPECT_EQ("", engine->importAudioFile(hits, -1, {}));
+    EXPECT_GT(engine->getVariation(0).prop.zoneCount, 2);
 }
 
 // A file that names no key gets the root its audio plays: rendered tones around A below middle C, mono and

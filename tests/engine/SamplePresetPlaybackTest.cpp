@@ -158,28 +158,35 @@ TEST(SamplePresetPlayback, UserSamplePlaysAndFollowsAnEditLive)
 {
     Instrument instrument;
     auto& e = *instrument.engine;
-    const auto file = makeUserSample("Tone", kUserPeriod, 70 * 600, 70 * 100);
-    instrument.loadPreset(kOscSample, "User Samples/Tone");
-    const auto& slot = e.oscillators[0];
-    ASSERT_EQ(slot.loadStatus.load(), 0);
-    EXPECT_STREQ(slot.sampleName, "User Samples/Tone");
-    ASSERT_EQ(slot.zoneCounts[0], 1);
-    EXPECT_TRUE(slot.zones[0].loops());
-    instrument.expectPitch(60, kRate / kUserPeriod, "root key");
-    instrument.expectPitch(72, 2.0 * kRate / kUserPeriod, "an octave up");
-
-    // The sample editor lowers the root an octave; the playing slot follows without a preset load.
     e.watchdog.stop(); // the steps are run here
-    auto& model = e.getSampleEditor();
-    model.setFile(file);
-    ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
-    model.getZone(0, 0).rootKey = 48;
-    ::OSHelpers::Samples::updateSampleSlot(e, 0);
-    instrument.render(1); // the audio thread swaps the slot in before its block
-    e.coopQueue.waitAndRunStep(CoopTask::kMessageThread);
-    EXPECT_EQ(e.coopQueue.getState(), 0u);
-    EXPECT_EQ(slot.zones[0].rootKey, 48);
-    instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+    // The slot holds the name as UTF-8: names beyond ASCII are followed as well.
+    for (const char* utf8 : {"Tone", "Gl\xc3\xb6" "ckchen", "Caf\xc3\xa9 Keys", "\xe6\x97\xa5\xe6\x9c\xac"})
+    {
+        const auto name = juce::String::fromUTF8(utf8);
+        SCOPED_TRACE(name.toStdString());
+        const auto file = makeUserSample(name, kUserPeriod, 70 * 600, 70 * 100);
+        instrument.loadPreset(kOscSample, ("User Samples/" + name).toRawUTF8());
+        const auto& slot = e.oscillators[0];
+        ASSERT_EQ(slot.loadStatus.load(), 0);
+        EXPECT_EQ(textFromField(slot.sampleName), "User Samples/" + name);
+        ASSERT_EQ(slot.zoneCounts[0], 1);
+        EXPECT_TRUE(slot.zones[0].loops());
+        instrument.expectPitch(60, kRate / kUserPeriod, "root key");
+        instrument.expectPitch(72, 2.0 * kRate / kUserPeriod, "an octave up");
+
+        // The sample editor lowers the root an octave; the playing slot follows without a preset load.
+        auto& model = e.getSampleEditor();
+        model.setFile(file);
+        ASSERT_EQ(model.load(false), UserSampleFile::Status::ok);
+        model.getZone(0, 0).rootKey = 48;
+        ::OSHelpers::Samples::updateSampleSlot(e, 0);
+        instrument.render(1); // the audio thread swaps the slot in before its block
+        // Then the old audio is let go; an update that went nowhere leaves no step to run.
+        EXPECT_TRUE(e.coopQueue.runStep(CoopTask::kMessageThread));
+        EXPECT_EQ(e.coopQueue.getState(), 0u);
+        EXPECT_EQ(slot.zones[0].rootKey, 48);
+        instrument.expectPitch(60, 2.0 * kRate / kUserPeriod, "after the edit");
+    }
 }
 
 // A ".sample" file is outside data: key and velocity ranges beyond MIDI, or upside down, still load and play
@@ -271,6 +278,46 @@ TEST(SamplePresetPlayback, SampleEditorAuditionIsMixedIntoTheOutput)
     EXPECT_NEAR(f / (kRate / kUserPeriod), 1.0, 0.01) << "sounds at " << f << " Hz";
     model.stopAudition();
     e.sampleEditorActive = false;
+}
+
+// Sources at rates no sample container holds, as game and sampler material below 8 kHz and recordings above
+// 192 kHz have them, are held resampled to one: imported as "orvel init --user-sample" imports them they play
+// at their pitch, and so does a sample made from one before, whose zone counts the file's own frames at its rate.
+TEST(SamplePresetPlayback, UserSamplesOfSourcesAtRatesNoContainerHoldsPlayAtTheirPitch)
+{
+    Instrument instrument;
+    auto& e = *instrument.engine;
+    const auto sources = test::scratchFolder("rate-user-samples");
+    juce::WavAudioFormat wav;
+    auto& model = e.getSampleEditor();
+    for (const int rate : {5512, 6000, 352800, 384000})
+    {
+        SCOPED_TRACE(rate);
+        // Two seconds of 440 Hz, whose name gives its root key.
+        const auto file = sources.getChildFile("Sine " + juce::String(rate) + " A4.wav");
+        ASSERT_TRUE(test::writeAudioFile(file, wav, 1, 2 * rate, rate, {}, [rate](int, int i) {
+            return float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        }));
+        model.clear();
+        const auto made = UserSampleImport::importOnThisThread(model, {file}, -1, false, {});
+        ASSERT_TRUE(made.result.wasOk()) << made.result.getErrorMessage();
+        model.clear();
+        instrument.loadPreset(kOscSample, made.name.toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        instrument.expectPitch(69, 440.0, "imported, at its root key");
+        instrument.expectPitch(81, 880.0, "an octave up");
+    }
+    for (const int rate : {6000, 384000})
+    {
+        SCOPED_TRACE(rate);
+        // 300 Hz, whole periods in the loop.
+        const int period = rate / 300;
+        const auto name = "Earlier " + juce::String(rate);
+        test::makeLoopingUserSample(name, period, period * 600, period * 100, rate);
+        instrument.loadPreset(kOscSample, ("User Samples/" + name).toRawUTF8());
+        ASSERT_EQ(e.oscillators[0].loadStatus.load(), 0);
+        instrument.expectPitch(60, 300.0, "made before, at its root key");
+    }
 }
 
 // Recordings of an hour and more, imported as user samples the way "orvel init --user-sample" imports them and

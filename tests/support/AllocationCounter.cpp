@@ -8,14 +8,29 @@
 namespace
 {
 thread_local long* activeCounter = nullptr;
+thread_local bool refuseNext = false;
+
+// Whether this allocation is the one refused.
+bool refused()
+{
+    const bool refuse = refuseNext;
+    refuseNext = false;
+    return refuse;
+}
 
 void* allocate(std::size_t size)
 {
     if (activeCounter != nullptr) ++*activeCounter;
+    if (refused()) throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 } // namespace
+
+void refuseNextAllocation()
+{
+    refuseNext = true;
+}
 
 AllocationCounter::AllocationCounter() : previous(activeCounter)
 {
@@ -56,12 +71,12 @@ void operator delete[](void* p, std::size_t) noexcept
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     if (activeCounter != nullptr) ++*activeCounter;
-    return std::malloc(size == 0 ? 1 : size);
+    return refused() ? nullptr : std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     if (activeCounter != nullptr) ++*activeCounter;
-    return std::malloc(size == 0 ? 1 : size);
+    return refused() ? nullptr : std::malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept
 {

@@ -14,3 +14,7 @@ class AllocationCounter
   private:
     long* previous;
 };
+
+// The calling thread's next operator-new allocation throws std::bad_alloc (the non-throwing forms give null), as
+// when the memory runs out in the middle of a job; the ones after it are served again.
+void refuseNextAllocation();

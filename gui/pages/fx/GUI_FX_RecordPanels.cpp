@@ -23,6 +23,7 @@
 #include "gui/toolkit/visualisation/GUI_Spectrum.h"
 #include "gui/widgets/GUI_FilterControl.h"
 #include "gui/widgets/GUI_Icon.h"
+#include "foundation/TextUtilities.h"
 
 #include <cmath>
 #include <cstddef>
@@ -129,7 +130,7 @@ class GUI_FX_AAReverb : public LevelPanel
     void updateContent() override
     {
         auto& r = chainOf(*editor, group).reverb;
-        const juce::String type = juce::String(r.type, sizeof(r.type)).toLowerCase();
+        const juce::String type = Tarq::textFromField(r.type).toLowerCase();
         const bool family2 = juce::StringArray{"nuclear", "solar", "nova", "space", "singularity"}.contains(type);
         if (auto* c = findControl("Early-Late")) c->setEnabled(family2);
         for (const char* name : {"Feedback", "Shift", "Split"})

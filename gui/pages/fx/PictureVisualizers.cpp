@@ -5,6 +5,7 @@
 #include "engine/UiTexts.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "state/records/EffectRecords.h"
+#include "foundation/TextUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ struct SparkHash
 
 juce::String reverbType(const REVERB_PRESET& r)
 {
-    return juce::String(r.type, sizeof(r.type)).toLowerCase();
+    return Tarq::textFromField(r.type).toLowerCase();
 }
 } // namespace
 

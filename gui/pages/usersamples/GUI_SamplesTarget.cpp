@@ -8,6 +8,7 @@
 #include "gui/pages/usersamples/GUI_ImportWavetable.h"
 #include "gui/pages/usersamples/ImportGate.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
+#include "foundation/TextUtilities.h"
 
 namespace Tarq
 {
@@ -34,7 +35,7 @@ class EditorDropHost : public OscillatorDropHost
     }
     juce::String getOscillatorSampleName() override
     {
-        return os() != nullptr ? juce::String(os()->currentPreset->oscNames[oscillator].name) : juce::String();
+        return os() != nullptr ? Tarq::textFromField(os()->currentPreset->oscNames[oscillator].name) : juce::String();
     }
     void loadSample(const juce::String& sampleName) override
     {
@@ -66,7 +67,7 @@ class EditorDropHost : public OscillatorDropHost
     {
         if (auto* engine = os())
             for (int k = 0; k < kNumOscillators; ++k)
-                if (juce::String(engine->currentPreset->oscNames[k].name) == oldName)
+                if (Tarq::textFromField(engine->currentPreset->oscNames[k].name) == oldName)
                     engine->loadOscillatorSample(k, newName.toRawUTF8());
     }
 

@@ -309,7 +309,7 @@ void GUI_UserSamples::saveAndReload()
     if (!engine.hasFile() || !engine.save()) return;
     const auto name = engine.getSampleName();
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    if (juce::String(os.currentPreset->oscNames[oscillator].name) != name)
+    if (Tarq::textFromField(os.currentPreset->oscNames[oscillator].name) != name)
         os.loadOscillatorSample(oscillator, name.toRawUTF8());
 }
 
