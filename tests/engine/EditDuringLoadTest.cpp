@@ -1,14 +1,16 @@
 // An edit's refresh, an effect panel's apply, or an edit that reaches the engine outside the refresh (a sample
-// slot's live update, a drawn glitch pattern, a component preset) that meets a preset load on another thread: the
-// sound the load installs is the sound a load alone installs (with the edit, where the edit comes after it),
-// whenever in the load the edit comes.
+// slot's live update, a drawn glitch pattern, a component preset or MIDI map) that meets a preset load on another
+// thread: the sound the load installs is the sound a load alone installs (with the edit, where the edit comes
+// after it), whenever in the load the edit comes.
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/Preferences.h"
 #include "foundation/TextUtilities.h"
+#include "state/MidiLearnJson.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
 #include "state/presets/MidiMaps.h"
@@ -752,3 +754,66 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
     EXPECT_EQ(firstDifference(engine.preset, *expected), -1);
     EXPECT_EQ(test::mainChainDiffers(engine), "");
 }
+
+// A MIDI map loaded or reset while a load holds the records goes into the instance as the load lets go, on the
+// load's thread; the shared preferences, which only the message thread changes, take it at once from the caller,
+// which goes on saving settings of its own meanwhile.
+TEST(PresetLoadThreaded, AMidiMapLeftToAHeldLoadIsSavedByItsCallerAndGoesInAfterTheLoad)
+{
+    test::ScopedHome home("midi-map-held-load");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    auto& preferences = *engine.preferences;
+    constexpr int kByte = MIDILEARN_PRESET::kFirstParameter;
+    constexpr u8 kController = 21;
+    MIDILEARN_PRESET map = engine.instance.midiLearn, reset{};
+    map.controllers[kByte] = kController;
+    readMidiLearnJson(reset, nlohmann::json());
+    const auto mapFile = test::scratchFolder("midi-map-held-load-files").getChildFile("Knobs.midimap");
+    ASSERT_TRUE(MidiMaps::write(map, mapFile));
+    ASSERT_NE(reset.controllers[kByte], kController);
+    ASSERT_EQ(engine.controllerMap[kController], -1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> put;
+        const MIDILEARN_PRESET& expected;
+    };
+    const Case cases[] = {
+        {"load", [&] { EXPECT_TRUE(MidiMaps::load(engine, mapFile)); }, map},
+        {"reset", [&] { MidiMaps::reset(engine); }, reset},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = engine.instance.midiLearn.controllers[kByte];
+        ASSERT_NE(before, c.expected.controllers[kByte]) << c.name;
+        std::atomic<bool> held{false}, release{false}, released{false};
+        std::thread load(
+            [&]
+            {
+                auto loads = engine.lockStateLoads();
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+                loads.unlock();
+                released = true;
+            });
+        while (!held)
+            std::this_thread::yield();
+        c.put();
+        EXPECT_EQ(preferences.midiMap, writeMidiLearnJson(c.expected)) << c.name << ": stored at once by its caller";
+        EXPECT_EQ(engine.instance.midiLearn.controllers[kByte], before) << c.name << ": left to the load";
+        release = true;
+        for (int n = 0; !released || n < 3; ++n)
+        {
+            preferences.author = "Saver " + juce::String(n);
+            EXPECT_TRUE(preferences.save());
+        }
+        load.join();
+        EXPECT_EQ(engine.instance.midiLearn.controllers[kByte], c.expected.controllers[kByte]) << c.name;
+        EXPECT_EQ(engine.controllerMap[kController] != -1, &c.expected == &map) << c.name;
+        EXPECT_EQ(preferences.midiMap, writeMidiLearnJson(c.expected)) << c.name;
+    }
+}
+
