@@ -218,6 +218,8 @@ void OrvelAudioProcessor::finishUndo()
 
 void OrvelAudioProcessor::addUndoSnapshot()
 {
+    // The records as a whole: an edit that goes in meanwhile (an import, a component preset) is before or after.
+    const auto loads = engine.lockStateLoads();
     engine.undoManager.addSnapshot(true);
 }
 
