@@ -197,7 +197,46 @@ class GatedJobs final : public OrvelAudioProcessor
         waiting = false;
     }
 };
+
+// A processor whose preset thread takes its time to open the history again after an undone load.
+class SlowToReopen final : public OrvelAudioProcessor
+{
+    void finishUndo() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        getEngine().undoManager.setBlocked(false);
+    }
+};
 } // namespace
+
+// The editor hears that an undone load is applied ("undoFinished") with the history open again, however long the
+// preset thread takes to open it.
+TEST(UndoJobThreaded, TheEditorHearsOfTheUndoneLoadWithTheHistoryOpen)
+{
+    test::ScopedHome home("undo-job-reopen");
+    SlowToReopen processor;
+    auto& history = processor.getEngine().undoManager;
+    struct Listener final : juce::ActionListener
+    {
+        explicit Listener(UndoManager& h) : history(h) {}
+        void actionListenerCallback(const juce::String& message) override
+        {
+            if (message != "undoFinished") return;
+            heard = true;
+            blocked = history.isBlocked();
+        }
+        UndoManager& history;
+        bool heard = false, blocked = false;
+    } listener(history);
+    processor.getPresetIO().addActionListener(&listener);
+    auto& output = processor.getEngine().preset.properties.output;
+    output = i8(output + 3);
+    history.addSnapshot(true);
+    ASSERT_TRUE(history.undo());
+    EXPECT_TRUE(test::pumpUntil([&] { return listener.heard; }));
+    processor.getPresetIO().removeActionListener(&listener);
+    EXPECT_FALSE(listener.blocked);
+}
 
 // Load A, load B, undo: a component preset that meets the preset thread reloading A, left to the job or gone in
 // before the job holds the records, is a step of its own, never part of the restored one: the next undo takes it
