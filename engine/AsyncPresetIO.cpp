@@ -214,12 +214,12 @@ void AsyncPresetIO::runJob(int job)
     {
         target.reloadCurrentState();
         target.updateHostProgram();
-        sendActionMessage("presetLoaded");
-        sendActionMessage("undoFinished");
         target.markPresetChanged();
         // The step that started this job blocked the history; the job lifts it, not an editor that may have
-        // closed meanwhile.
+        // closed meanwhile, and before it tells the editors: "undoFinished" finds the history open.
         target.finishUndo();
+        sendActionMessage("presetLoaded");
+        sendActionMessage("undoFinished");
     }
     sendActionMessage("hideProgress");
 }

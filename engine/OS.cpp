@@ -514,6 +514,11 @@ void OS::saveControllerPreferences()
     // A copy taken byte by byte: the audio thread may be learning the next controller meanwhile.
     MIDILEARN_PRESET learned;
     copySharedBytes(&learned, &instance.midiLearn, sizeof learned);
+    saveControllerPreferences(learned);
+}
+
+void OS::saveControllerPreferences(const MIDILEARN_PRESET& learned)
+{
     preferences->midiMap = writeMidiLearnJson(learned);
     preferences->save();
 }

@@ -102,12 +102,14 @@ public:
     void engineHook() override { clearMidiLearnTarget(); }
     bool engineHookFlag() override { return isMidiLearnPending(); }
     using Tarq::Tolven::rebuildControllerMap;
+    // With save, also stores the record in the preferences: on the message thread only.
     void rebuildControllerMap(bool save) override;
     // Message thread: a learn that incoming MIDI completed on the audio thread is saved as one made from the menu;
     // true when there was one. The editor's poll calls it.
     bool finishMidiLearn();
-    // The learn record into the shared preferences' "/midi/map".
+    // The learn record into the shared preferences' "/midi/map". Message thread only: the preferences are its.
     void saveControllerPreferences();
+    void saveControllerPreferences(const MIDILEARN_PRESET& learned);
     void unassignController(Tarq::i32 controller) override;
     void resume() override;
     // While a load runs, the state blob is the one of the state the load started from: a save never waits for a

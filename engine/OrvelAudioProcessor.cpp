@@ -201,9 +201,13 @@ bool OrvelAudioProcessor::saveBankFile(const juce::File& file)
 
 void OrvelAudioProcessor::reloadCurrentState()
 {
+    // The records then hold the restored step as a load leaves it: the history goes on from there. An edit made
+    // since the step wrote them, before this job held them, is a step of its own; one left to this job goes in
+    // once the restored step is adopted.
+    const auto loads = engine.lockStateLoads();
+    engine.undoManager.recordChangesSinceRestore();
     if (!engine.reloadCurrentState())
         engine.updateFromPreset();
-    // The records now hold the restored step as a load leaves it: the history goes on from there.
     engine.undoManager.adoptMemory();
 }
 
@@ -214,6 +218,8 @@ void OrvelAudioProcessor::finishUndo()
 
 void OrvelAudioProcessor::addUndoSnapshot()
 {
+    // The records as a whole: an edit that goes in meanwhile (an import, a component preset) is before or after.
+    const auto loads = engine.lockStateLoads();
     engine.undoManager.addSnapshot(true);
 }
 

@@ -150,6 +150,13 @@ void UndoManager::noteMemoryReplaced()
     replaced = true;
 }
 
+void UndoManager::recordChangesSinceRestore()
+{
+    const juce::ScopedLock guard(lock);
+    if (recordLocked(false) && onChange)
+        onChange();
+}
+
 void UndoManager::adoptMemory()
 {
     const juce::ScopedLock guard(lock);

@@ -47,6 +47,10 @@ public:
     // A state load replaced the watched memory without a step of its own: the step that records it is marked as a
     // load, so that no step puts another sound's bytes over it as an edit's.
     void noteMemoryReplaced();
+    // While a restore applied as a load waits for its owner (the history blocked): what changed since the restore
+    // wrote the memory, an edit made meanwhile, becomes a step of its own, so adoptMemory leaves it out of the
+    // restored one.
+    void recordChangesSinceRestore();
     // The memory, written again from the current step (a restore applied as a load), is what that step stands for.
     void adoptMemory();
     void setBlocked(bool shouldBlock);

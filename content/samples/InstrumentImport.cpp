@@ -875,8 +875,8 @@ juce::StringArray whyNothingPlays(const Plan& plan)
     return describeUnplayed(InstrumentUnplayed::samplesTooLong)[0] + " " + plan.tooLong + ".";
 }
 
-// Replaces the sound with the planned layers and oscillators; on the engine's thread.
-void apply(InstrumentImportTarget& target, const Plan& plan)
+// Replaces the sound with the planned layers and oscillators.
+void replaceSound(InstrumentImportTarget& target, const Plan& plan)
 {
     target.beginChanges();
     const juce::ScopeGuard end{[&target] { target.endChanges(); }};
@@ -896,6 +896,12 @@ void apply(InstrumentImportTarget& target, const Plan& plan)
         target.placeSample(slot, p.layer, p.sample);
     }
     target.finish();
+}
+
+// The same as one edit of the sound, which may be made after this returns.
+void applyPlan(InstrumentImportTarget& target, std::shared_ptr<const Plan> plan)
+{
+    target.applyChanges([plan = std::move(plan)](InstrumentImportTarget& sound) { replaceSound(sound, *plan); });
 }
 } // namespace
 
@@ -1104,15 +1110,15 @@ ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking)
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
                       int instrument, InstrumentImportProgress* progress, juce::StringArray* leftOut)
 {
-    auto plan = prepare(makeRequest(target, file, destination, instrument), progress);
-    if (plan.placements.empty() || (progress != nullptr && progress->isCancelled()))
+    auto plan = std::make_shared<Plan>(prepare(makeRequest(target, file, destination, instrument), progress));
+    if (plan->placements.empty() || (progress != nullptr && progress->isCancelled()))
     {
-        if (leftOut != nullptr && plan.placements.empty()) *leftOut = whyNothingPlays(plan);
-        plan.discard();
+        if (leftOut != nullptr && plan->placements.empty()) *leftOut = whyNothingPlays(*plan);
+        plan->discard();
         return false;
     }
-    apply(target, plan);
-    const auto lines = reportUnplayed(file, plan);
+    applyPlan(target, plan);
+    const auto lines = reportUnplayed(file, *plan);
     if (leftOut != nullptr) *leftOut = lines;
     return true;
 }
@@ -1137,7 +1143,7 @@ void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<Instr
                     juce::StringArray leftOut;
                     if (take)
                     {
-                        apply(*target, *plan);
+                        applyPlan(*target, plan);
                         leftOut = reportUnplayed(request->file, *plan);
                     }
                     else

@@ -42,6 +42,10 @@ class InstrumentImportTarget
     };
 
     virtual ~InstrumentImportTarget() = default;
+    // Makes the changes (beginChanges to finish) as one edit of the sound, handing them the target to write to:
+    // at once, or later on another thread when the sound follows a rule for edits (one made while a load runs is
+    // made once the load has ended). So the changes own all they use.
+    virtual void applyChanges(std::function<void(InstrumentImportTarget&)> changes) { changes(*this); }
     // Bracket every change the import makes to the sound, from resetSound to finish: the target keeps its
     // audio thread out in between, so no block plays a half-written layer or oscillator.
     virtual void beginChanges() {}
@@ -170,16 +174,16 @@ struct ZonePitch
 };
 ZonePitch zonePitch(const InstrumentRegion& region, int keyTracking);
 
-// The conversion, all on the calling thread. The instrument is read and its samples written before the sound
-// is touched: a file without usable regions, or an import stopped through progress, leaves the current sound
-// as it was and returns false. leftOut, when given, gets what the file uses that the sound does not play (also
-// logged, once per kind).
+// The conversion on the calling thread. The instrument is read and its samples written before the sound is
+// touched, which then changes as one edit (applyChanges): a file without usable regions, or an import stopped
+// through progress, leaves the current sound as it was and returns false. leftOut, when given, gets what the file
+// uses that the sound does not play (also logged, once per kind).
 bool importInstrument(InstrumentImportTarget& target, const juce::File& file, const juce::String& destination,
                       int instrument, InstrumentImportProgress* progress = nullptr,
                       juce::StringArray* leftOut = nullptr);
 
-// The dialog first; in its completion the files are written on a thread of their own, then the sound is
-// replaced on the message thread. The flow keeps the dialog's engine, the host and the target alive until
+// The dialog first; in its completion the files are written on a thread of their own, then the message thread
+// replaces the sound as one edit. The flow keeps the dialog's engine, the host and the target alive until
 // it has ended.
 void importSFZ(std::shared_ptr<InstrumentDialogHost> host, std::shared_ptr<InstrumentImportTarget> target,
                const juce::File& file);

@@ -127,7 +127,8 @@ LoadResult EffectPresets::loadRackPreset(OS& engine, int groupIndex, const juce:
 namespace
 {
 // A MIDI map replaces the instance's learn record, which an instance state load also reads: it goes in as an
-// edit, now or after the load.
+// edit, now or after the load. The shared preferences are the message thread's: the caller stores the map there
+// itself, whichever thread the edit runs on.
 void putMidiMap(OS& engine, const MIDILEARN_PRESET& map)
 {
     engine.applyEdit(
@@ -136,8 +137,9 @@ void putMidiMap(OS& engine, const MIDILEARN_PRESET& map)
             // The audio thread reads the bytes as it renders, and writes one as it learns.
             for (std::size_t i = 0; i < std::size(map.controllers); ++i)
                 storeShared(engine.instance.midiLearn.controllers[i], map.controllers[i]);
-            engine.rebuildControllerMap(true);
+            engine.rebuildControllerMap(false);
         });
+    engine.saveControllerPreferences(map);
 }
 } // namespace
 

@@ -114,4 +114,12 @@ juce::String OSInstrumentTarget::getNoteName(int key)
 {
     return os.get() != nullptr ? os->getNoteName(key) : juce::String();
 }
+
+void OSInstrumentTarget::applyChanges(std::function<void(InstrumentImportTarget&)> changes)
+{
+    if (os.get() == nullptr) return;
+    // Left to a load, the edit runs after this target may be gone: it writes through one of its own.
+    os->applyEdit([changes = std::move(changes), sound = std::make_shared<OSInstrumentTarget>(*os)]
+                  { changes(*sound); });
+}
 } // namespace Tarq

@@ -16,6 +16,8 @@ class OSInstrumentTarget : public InstrumentImportTarget
   public:
     explicit OSInstrumentTarget(OS& engine);
 
+    // As every edit of the sound (OS::applyEdit): a load running on another thread makes it once it has ended.
+    void applyChanges(std::function<void(InstrumentImportTarget&)> changes) override;
     void beginChanges() override;
     void endChanges() override;
     void resetSound() override;

@@ -1,14 +1,18 @@
 // An edit's refresh, an effect panel's apply, or an edit that reaches the engine outside the refresh (a sample
-// slot's live update, a drawn glitch pattern, a component preset) that meets a preset load on another thread: the
-// sound the load installs is the sound a load alone installs (with the edit, where the edit comes after it),
-// whenever in the load the edit comes.
+// slot's live update, a drawn glitch pattern, a component preset or MIDI map, an instrument import) that meets a
+// preset load on another thread: the sound the load installs is the sound a load alone installs (with the edit,
+// where the edit comes after it), whenever in the load the edit comes.
+#include "content/samples/InstrumentImport.h"
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/presets/ComponentPresetLoading.h"
+#include "engine/samples/OSInstrumentTarget.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/Preferences.h"
 #include "foundation/TextUtilities.h"
+#include "state/MidiLearnJson.h"
 #include "state/presets/ArpPresets.h"
 #include "state/presets/EffectPresets.h"
 #include "state/presets/MidiMaps.h"
@@ -751,4 +755,178 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
     // Let go, the load made the five after its own refresh.
     EXPECT_EQ(firstDifference(engine.preset, *expected), -1);
     EXPECT_EQ(test::mainChainDiffers(engine), "");
+}
+
+// A MIDI map loaded or reset while a load holds the records goes into the instance as the load lets go, on the
+// load's thread; the shared preferences, which only the message thread changes, take it at once from the caller,
+// which goes on saving settings of its own meanwhile.
+TEST(PresetLoadThreaded, AMidiMapLeftToAHeldLoadIsSavedByItsCallerAndGoesInAfterTheLoad)
+{
+    test::ScopedHome home("midi-map-held-load");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    auto& preferences = *engine.preferences;
+    constexpr int kByte = MIDILEARN_PRESET::kFirstParameter;
+    constexpr u8 kController = 21;
+    MIDILEARN_PRESET map = engine.instance.midiLearn, reset{};
+    map.controllers[kByte] = kController;
+    readMidiLearnJson(reset, nlohmann::json());
+    const auto mapFile = test::scratchFolder("midi-map-held-load-files").getChildFile("Knobs.midimap");
+    ASSERT_TRUE(MidiMaps::write(map, mapFile));
+    ASSERT_NE(reset.controllers[kByte], kController);
+    ASSERT_EQ(engine.controllerMap[kController], -1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> put;
+        const MIDILEARN_PRESET& expected;
+    };
+    const Case cases[] = {
+        {"load", [&] { EXPECT_TRUE(MidiMaps::load(engine, mapFile)); }, map},
+        {"reset", [&] { MidiMaps::reset(engine); }, reset},
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = engine.instance.midiLearn.controllers[kByte];
+        ASSERT_NE(before, c.expected.controllers[kByte]) << c.name;
+        std::atomic<bool> held{false}, release{false}, released{false};
+        std::thread load(
+            [&]
+            {
+                auto loads = engine.lockStateLoads();
+                held = true;
+                while (!release)
+                    std::this_thread::yield();
+                loads.unlock();
+                released = true;
+            });
+        while (!held)
+            std::this_thread::yield();
+        c.put();
+        EXPECT_EQ(preferences.midiMap, writeMidiLearnJson(c.expected)) << c.name << ": stored at once by its caller";
+        EXPECT_EQ(engine.instance.midiLearn.controllers[kByte], before) << c.name << ": left to the load";
+        release = true;
+        for (int n = 0; !released || n < 3; ++n)
+        {
+            preferences.author = "Saver " + juce::String(n);
+            EXPECT_TRUE(preferences.save());
+        }
+        load.join();
+        EXPECT_EQ(engine.instance.midiLearn.controllers[kByte], c.expected.controllers[kByte]) << c.name;
+        EXPECT_EQ(engine.controllerMap[kController] != -1, &c.expected == &map) << c.name;
+        EXPECT_EQ(preferences.midiMap, writeMidiLearnJson(c.expected)) << c.name;
+    }
+}
+
+namespace
+{
+// The engine as an instrument import's target whose sound goes in once `wait` returns: the instrument is read and
+// its samples written before.
+class ImportAtAMoment final : public OSInstrumentTarget
+{
+  public:
+    ImportAtAMoment(OS& engine, std::function<void()> waitFor) : OSInstrumentTarget(engine), wait(std::move(waitFor)) {}
+    void applyChanges(std::function<void(InstrumentImportTarget&)> changes) override
+    {
+        wait();
+        OSInstrumentTarget::applyChanges(std::move(changes));
+    }
+
+  private:
+    std::function<void()> wait;
+};
+} // namespace
+
+// An instrument import whose sound goes in at one moment spread over the preset thread's load of a file (its
+// records, then its names): the sound ends as the loaded preset, names included, or as the import, whole.
+TEST(PresetLoadThreaded, AnInstrumentImportDuringAPresetLoadEndsAsTheLoadedSoundOrTheImport)
+{
+    test::UserSampleHome home("import-during-load");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    const auto folder = test::scratchFolder("import-during-load-files");
+    const juce::File presets[2] = {folder.getChildFile("LD Alpha.fxp"), folder.getChildFile("PD Beta.fxp")};
+    {
+        OrvelAudioProcessor writer(true);
+        auto& e = writer.getEngine();
+        for (int s = 0; s < 2; ++s)
+        {
+            test::writeMainChain(e.preset, s == 0 ? test::MainChainSound{0, "hall", 5, true}
+                                                  : test::MainChainSound{0, "singularity", 12, false});
+            copyStringZeroed(e.preset.properties.name, "-- Stored", i32(sizeof e.preset.properties.name));
+            e.updateFromPreset();
+            ASSERT_TRUE(e.saveFXP(presets[s]));
+        }
+    }
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE(test::writeAudioFile(folder.getChildFile("tone.wav"), wav, 1, 3000, 44100.0, {}));
+    const auto instrument = folder.getChildFile("Tone.sfz");
+    ASSERT_TRUE(instrument.replaceWithText("<region> sample=tone.wav lokey=36 hikey=84 pitch_keycenter=60\n"));
+    // The preset thread's job, on the calling thread.
+    const auto load = [&](int s) { processor.getPresetIO().loadPresetNow(presets[s].getFullPathName()); };
+    // Each import writes samples of new names: the records with the sample names of `made`, to compare with it.
+    const auto withSamplesOf = [&](const OS_PRESET& made)
+    {
+        auto sound = std::make_unique<OS_PRESET>(engine.preset);
+        std::memcpy(sound->oscNames, made.oscNames, sizeof sound->oscNames);
+        return sound;
+    };
+
+    // What a load alone leaves, and the import made after it; and how long a load takes.
+    std::unique_ptr<OS_PRESET> alone[2], imported[2];
+    Clock::duration longest{};
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto start = Clock::now();
+        load(s);
+        longest = std::max(longest, Clock::now() - start);
+        alone[s] = std::make_unique<OS_PRESET>(engine.preset);
+        ASSERT_EQ(juce::String(alone[s]->properties.name), presets[s].getFileNameWithoutExtension());
+        OSInstrumentTarget target(engine);
+        ASSERT_TRUE(InstrumentImport::importInstrument(target, instrument, "User Samples", 0));
+        imported[s] = std::make_unique<OS_PRESET>(engine.preset);
+        ASSERT_NE(juce::String(imported[s]->properties.name), juce::String(alone[s]->properties.name));
+    }
+
+    constexpr int kRounds = 200;
+    std::mt19937 random(75);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::nanoseconds(longest).count());
+    int wrong = 0;
+    juce::String first;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const int s = int(random() % 2);
+        const auto delay = std::chrono::nanoseconds(moment(random));
+        std::atomic<bool> prepared{false}, go{false};
+        ImportAtAMoment target(engine,
+                               [&]
+                               {
+                                   prepared = true;
+                                   while (!go)
+                                       std::this_thread::yield();
+                                   spinFor(delay);
+                               });
+        bool took = false;
+        std::thread editor([&] { took = InstrumentImport::importInstrument(target, instrument, "User Samples", 0); });
+        std::thread loader(
+            [&]
+            {
+                while (!prepared)
+                    std::this_thread::yield();
+                go = true;
+                load(s);
+            });
+        editor.join();
+        loader.join();
+        ASSERT_TRUE(took) << "round " << round;
+        const auto fromLoaded = firstDifference(engine.preset, *alone[s]);
+        const auto fromImport = firstDifference(*withSamplesOf(*imported[s]), *imported[s]);
+        if (fromLoaded < 0 || fromImport < 0) continue;
+        if (wrong++ == 0)
+            first = "round " + juce::String(round) + " loading " + (s == 0 ? "A" : "B") + ": the records differ from the loaded sound's at byte "
+                    + juce::String(fromLoaded) + ", from the import's at byte " + juce::String(fromImport) + "; named \""
+                    + juce::String(engine.preset.properties.name) + "\"";
+    }
+    EXPECT_EQ(wrong, 0) << "rounds of " << kRounds << " that end as neither; the first, " << first;
 }

@@ -1,15 +1,22 @@
 // What the engine does around an undo step, and the texts it gives the preview renderer.
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/presets/ComponentPresetLoading.h"
 #include "foundation/ProcessValues.h"
+#include "state/presets/ArpPresets.h"
+#include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
+#include <thread>
 
 using namespace Tarq;
 
@@ -168,6 +175,158 @@ TEST_F(UndoThreaded, AnUndoneLoadIsAppliedByThePresetThreadWhichTellsTheEditorAt
     EXPECT_FALSE(messages.sawUndo()) << "no refresh while the job rewrites the records";
     EXPECT_EQ(engine.preset.properties.output, before);
     EXPECT_TRUE(reported.empty());
+}
+
+namespace
+{
+// A processor whose preset thread, while the gate is closed, waits at the start of its next job.
+class GatedJobs final : public OrvelAudioProcessor
+{
+  public:
+    std::atomic<bool> closed{false}, waiting{false};
+
+  private:
+    void clearLoadProgress() override
+    {
+        getEngine().sampleLoadProgress.store(0, std::memory_order_relaxed);
+        while (closed)
+        {
+            waiting = true;
+            std::this_thread::yield();
+        }
+        waiting = false;
+    }
+};
+
+// A processor whose preset thread takes its time to open the history again after an undone load.
+class SlowToReopen final : public OrvelAudioProcessor
+{
+    void finishUndo() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        getEngine().undoManager.setBlocked(false);
+    }
+};
+} // namespace
+
+// The editor hears that an undone load is applied ("undoFinished") with the history open again, however long the
+// preset thread takes to open it.
+TEST(UndoJobThreaded, TheEditorHearsOfTheUndoneLoadWithTheHistoryOpen)
+{
+    test::ScopedHome home("undo-job-reopen");
+    SlowToReopen processor;
+    auto& history = processor.getEngine().undoManager;
+    struct Listener final : juce::ActionListener
+    {
+        explicit Listener(UndoManager& h) : history(h) {}
+        void actionListenerCallback(const juce::String& message) override
+        {
+            if (message != "undoFinished") return;
+            heard = true;
+            blocked = history.isBlocked();
+        }
+        UndoManager& history;
+        bool heard = false, blocked = false;
+    } listener(history);
+    processor.getPresetIO().addActionListener(&listener);
+    auto& output = processor.getEngine().preset.properties.output;
+    output = i8(output + 3);
+    history.addSnapshot(true);
+    ASSERT_TRUE(history.undo());
+    EXPECT_TRUE(test::pumpUntil([&] { return listener.heard; }));
+    processor.getPresetIO().removeActionListener(&listener);
+    EXPECT_FALSE(listener.blocked);
+}
+
+// Load A, load B, undo: a component preset that meets the preset thread reloading A, left to the job or gone in
+// before the job holds the records, is a step of its own, never part of the restored one: the next undo takes it
+// back alone, redo brings it again.
+TEST(UndoJobThreaded, AComponentPresetMeetingTheUndoJobIsAStepOfItsOwn)
+{
+    test::ScopedHome home("undo-job-component");
+    GatedJobs processor;
+    auto& engine = processor.getEngine();
+    const test::MainChainSound a{90, "hall", 5, true}, b{30, "singularity", 12, false};
+    const auto folder = test::scratchFolder("undo-job-component-files");
+    const auto fileA = folder.getChildFile("LD A.fxp"), fileB = folder.getChildFile("LD B.fxp"),
+               arpFile = folder.getChildFile("Climb.ova");
+    {
+        OrvelAudioProcessor writer(true);
+        auto& e = writer.getEngine();
+        for (const auto& [file, sound] : {std::pair{fileA, a}, std::pair{fileB, b}})
+        {
+            test::writeMainChain(e.preset, sound);
+            e.updateFromPreset();
+            ASSERT_TRUE(e.saveFXP(file));
+        }
+        e.preset.layers[0].arp.mode = 2;
+        e.preset.layers[0].arp.length = 12;
+        ASSERT_TRUE(ArpPresets::write(e.preset, 0, arpFile));
+    }
+    auto& io = processor.getPresetIO();
+    auto& history = engine.undoManager;
+    const auto settled = [&] { return test::pumpUntil([&] { return !io.isBusy() && !history.isBlocked(); }, 20000); };
+    const auto arp = [&] { return std::pair{int(engine.preset.layers[0].arp.mode), int(engine.preset.layers[0].arp.length)}; };
+    const std::pair withArp{2, 12};
+    const auto until = [](const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+        return true;
+    };
+
+    // Left to the job: another thread holds the engine lock, which the job's load waits for holding the records.
+    // Before the job holds them: the job waits at its start, and the preset goes in at once.
+    for (const bool left : {true, false})
+    {
+        SCOPED_TRACE(left ? "left to the job" : "in before the job holds the records");
+        io.loadPresetNow(fileA.getFullPathName());
+        const auto arpOfA = arp();
+        ASSERT_NE(arpOfA, withArp);
+        io.loadPresetNow(fileB.getFullPathName());
+        ASSERT_EQ(test::recordedMainChain(engine.preset), b);
+
+        std::atomic<bool> holding{!left}, release{false};
+        std::thread audio;
+        if (left)
+            audio = std::thread(
+                [&]
+                {
+                    engine.getEngineLock().enter();
+                    holding = true;
+                    while (!release)
+                        std::this_thread::yield();
+                    engine.getEngineLock().exit();
+                });
+        while (!holding)
+            std::this_thread::yield();
+        processor.closed = !left;
+        ASSERT_TRUE(history.undo());
+        const bool met = left ? until([&] { return !engine.tryLockStateLoads().ownsLock(); })
+                              : until([&] { return processor.waiting.load(); });
+        EXPECT_TRUE(ArpPresets::load(engine, 0, arpFile).ok);
+        EXPECT_EQ(arp() == withArp, !left) << "in at once";
+        processor.closed = false;
+        release = true;
+        if (audio.joinable())
+            audio.join();
+        ASSERT_TRUE(met) << "the job never came";
+        ASSERT_TRUE(settled());
+        history.addSnapshot(false); // as the editor does after a component preset
+        EXPECT_EQ(test::recordedMainChain(engine.preset), a);
+        EXPECT_EQ(arp(), withArp);
+
+        ASSERT_TRUE(history.undo());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(test::recordedMainChain(engine.preset), a) << "the undo takes back the preset alone";
+        EXPECT_EQ(arp(), arpOfA);
+        ASSERT_TRUE(history.redo());
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(test::recordedMainChain(engine.preset), a);
+        EXPECT_EQ(arp(), withArp) << "redo brings it again";
+    }
 }
 
 TEST(PresetTexts, VersionTextAndPresetInfo)

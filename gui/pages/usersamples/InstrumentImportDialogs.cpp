@@ -80,7 +80,8 @@ void InstrumentImportDialogs::importEnded(bool imported, const juce::StringArray
         // The header's category and name among them: the import made a sound of its own.
         editor->refreshForReplacedSound();
         editor->repaint();
-        os.undoManager.addSnapshot(true);
+        // A load that holds the records makes the import once it has ended; a later step records it.
+        if (const auto loads = os.tryLockStateLoads(); loads.ownsLock()) os.undoManager.addSnapshot(true);
         if (!leftOut.isEmpty())
         {
             lastSummary = "*" + file.getFileName() + "* was imported. It uses things the new sound does not play:\n- "
