@@ -115,7 +115,7 @@ std::vector<EnabledKeyZone> OS::getEnabledKeyZones() const
 
 juce::String OS::getNoteName(int note) const
 {
-    return juce::MidiMessage::getMidiNoteName(note, true, true, preferences->midiMiddleC);
+    return juce::MidiMessage::getMidiNoteName(note, true, true, loadShared(preferences->midiMiddleC));
 }
 
 juce::String OS::getNoteNamesMenuString() const

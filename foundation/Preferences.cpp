@@ -65,11 +65,12 @@ std::shared_ptr<Preferences> Preferences::copyForOtherThread() const
 
 void Preferences::readFields()
 {
-    // The audio thread reads these three while a save takes over another instance's choices.
+    // The audio thread reads these three, and sample loads the middle C, while a save takes over another
+    // instance's choices.
     Tarq::storeShared(midiPresetSelect, getBool("/midi/preset-select", true));
     Tarq::storeShared(midiVolumeExpression, getBool("/midi/volume-expression", true));
     Tarq::storeShared(midiCC, getBool("/midi/cc", true));
-    midiMiddleC = getInt("/midi/middleC", 2);
+    Tarq::storeShared(midiMiddleC, getInt("/midi/middleC", 2));
     midiMap = getJson("/midi/map", nullptr);
     const bool overwriteWarnings = getBool("/files/overwrite-warnings", true);
     const bool deleteWarnings = getBool("/files/delete-warnings", true);

@@ -237,7 +237,7 @@ bool OS::loadSample_decodeOVS(ORVEL_OSCILLATOR& slot, const juce::String& name, 
     OvsReadOptions options;
     options.contentVersion = kContentVersion;
     options.sampleName = name;
-    options.middleCOctave = preferences->midiMiddleC;
+    options.middleCOctave = loadShared(preferences->midiMiddleC);
     options.shouldStop = shouldStop;
     const auto* data = static_cast<const u8*>(read.bytes.getData());
     const std::size_t size = read.bytes.getSize() - 1;
@@ -300,7 +300,7 @@ bool OS::loadSample_decodeOVSWavetable(ORVEL_OSCILLATOR& slot, const juce::Strin
     OvsReadOptions options;
     options.contentVersion = kContentVersion;
     options.sampleName = name;
-    options.middleCOctave = preferences->midiMiddleC;
+    options.middleCOctave = loadShared(preferences->midiMiddleC);
     const auto result = OvsContainerReader::readWavetable(static_cast<const u8*>(read.bytes.getData()),
                                                           read.bytes.getSize() - 1, options);
     if (result.status == OvsReadStatus::outOfMemory)

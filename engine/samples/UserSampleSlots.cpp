@@ -192,7 +192,7 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
 bool loadFromFile(OS& engine, ORVEL_OSCILLATOR& slot, const juce::File& file, const OS::StopTest& shouldStop,
                   bool wavetable)
 {
-    const int middleC = engine.preferences->midiMiddleC;
+    const int middleC = loadShared(engine.preferences->midiMiddleC);
     SampleEditorEngine::NoteNameFunction names = [&engine](int key) { return engine.getNoteName(key); };
     if (wavetable) names = [middleC](int key) { return juce::MidiMessage::getMidiNoteName(key, true, true, middleC); };
     SampleEditorEngine model(std::move(names));

@@ -5,6 +5,8 @@
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Crc32c.h"
 #include "foundation/Paths.h"
+#include "foundation/Preferences.h"
+#include "foundation/SharedValues.h"
 #include "foundation/TextUtilities.h"
 #include "support/AllocationCounter.h"
 #include "support/TestSupport.h"
@@ -384,6 +386,38 @@ TEST(SampleLoadingThreaded, RenderingWhileTheLoaderRunsAllocatesNothing)
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(peak, 0.0f) << "silent while the slot loads";
     EXPECT_EQ(e.oscillators[3].zoneCounts[0], 8);
+    EXPECT_EQ(e.oscillators[3].loadStatus.load(), 0);
+}
+
+// Sample loads name their zones' keys with the user's middle C, which the settings page and every save of the
+// shared preferences (taking over another instance's choices) write on the message thread meanwhile.
+TEST(SampleLoadingThreaded, LoadsReadTheMiddleCWhileTheMessageThreadSavesIt)
+{
+    Library library;
+    library.write("Two", OvsContainerWriter::writeContainer(kVersion, "Pack/Two", {test::writerZones(twoZones())}));
+    Player player;
+    auto& e = player.e;
+    player.useSample(3, 1, kOscSample, "Pack/Two");
+    void* data = nullptr;
+    const i32 size = e.getChunk(&data, false);
+    const std::vector<u8> blob(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
+
+    std::atomic<bool> done{false};
+    std::thread loader(
+        [&]
+        {
+            for (int n = 0; n < 20; ++n)
+                e.setChunk(blob.data(), i32(blob.size()), false);
+            done = true;
+        });
+    auto& preferences = *e.preferences;
+    for (int n = 0; !done || n < 3; ++n)
+    {
+        storeShared(preferences.midiMiddleC, 2 + n % 3);
+        EXPECT_TRUE(preferences.save());
+    }
+    loader.join();
+    EXPECT_EQ(e.oscillators[3].zoneCounts[0], 2);
     EXPECT_EQ(e.oscillators[3].loadStatus.load(), 0);
 }
 
