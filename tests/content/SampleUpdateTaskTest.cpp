@@ -12,6 +12,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace Tarq;
@@ -200,38 +201,56 @@ double cpuSeconds(pthread_t thread)
 }
 } // namespace
 
-// An update queued while a load holds the loads' lock for 3 s: neither the watchdog nor the caller tries the
-// rebuild again and again meanwhile (a core at full load, once), and the update is made once the load lets go.
+// An update queued while a load holds the loads' lock: neither the watchdog nor the caller tries the rebuild again
+// and again for the 3 s that follow (a core at full load, once), whether the load holds that lock for them or lets
+// go of it and keeps the engine lock (the watchdog's try takes both), and the update is made once it lets go.
 TEST(SampleUpdateThreaded, AnUpdateMeetingAHeldLoadWaitsWithoutSpinningAndRunsAfterIt)
 {
-    Updating u(false);
-    const auto watchdog = pthread_t(u.e.watchdog.getThreadId());
-    const auto caller = pthread_self();
-    std::atomic<bool> held{false};
-    std::atomic<int> callsWhileHeld{-1};
-    double spent = 0.0;
-    std::thread load(
-        [&]
-        {
-            const auto loads = u.e.lockStateLoads();
-            held = true;
-            std::this_thread::sleep_for(std::chrono::seconds(3));
-            callsWhileHeld = u.rebuilder.calls.load();
-        });
-    while (!held)
-        std::this_thread::yield();
-    const double before = cpuSeconds(watchdog) + cpuSeconds(caller);
-    OSHelpers::Samples::updateSampleSlot(u.e, 4);
-    load.join();
-    spent = cpuSeconds(watchdog) + cpuSeconds(caller) - before;
-    EXPECT_EQ(callsWhileHeld.load(), 0) << "nothing is rebuilt while the load holds the slots";
-    EXPECT_GE(spent, 0.0);
-    EXPECT_LT(spent, 0.3) << "CPU seconds the update cost while the load held the lock for 3 s";
-    // The watchdog (no audio and no editor here) rebuilds, swaps and releases.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (u.e.coopQueue.size() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(u.e.coopQueue.size(), 0u) << "the update never ran after the load";
-    EXPECT_EQ(u.rebuilder.calls.load(), 1);
-    EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    struct Hold
+    {
+        const char* what;
+        bool engineLockOnly; // the loads' lock let go at once, the engine lock kept
+    };
+    for (const auto& hold : {Hold{"the loads' lock held", false}, Hold{"the engine lock held alone", true}})
+    {
+        SCOPED_TRACE(hold.what);
+        Updating u(false);
+        const auto watchdog = pthread_t(u.e.watchdog.getThreadId());
+        const auto caller = pthread_self();
+        std::atomic<bool> held{false}, queued{false};
+        std::atomic<int> callsWhileHeld{-1};
+        std::thread load(
+            [&]
+            {
+                auto loads = u.e.lockStateLoads();
+                std::optional<ScopedCriticalRegion> engine;
+                if (hold.engineLockOnly) engine.emplace(u.e.getEngineLock());
+                held = true;
+                if (hold.engineLockOnly)
+                {
+                    while (!queued)
+                        std::this_thread::yield();
+                    loads.unlock();
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                callsWhileHeld = u.rebuilder.calls.load();
+            });
+        while (!held)
+            std::this_thread::yield();
+        const double before = cpuSeconds(watchdog) + cpuSeconds(caller);
+        OSHelpers::Samples::updateSampleSlot(u.e, 4);
+        queued = true;
+        load.join();
+        const double spent = cpuSeconds(watchdog) + cpuSeconds(caller) - before;
+        EXPECT_EQ(callsWhileHeld.load(), 0) << "nothing is rebuilt while the load holds the slots";
+        EXPECT_GE(spent, 0.0);
+        EXPECT_LT(spent, 0.3) << "CPU seconds the update cost while the load held the lock for 3 s";
+        // The watchdog (no audio and no editor here) rebuilds, swaps and releases.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (u.e.coopQueue.size() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(u.e.coopQueue.size(), 0u) << "the update never ran after the load";
+        EXPECT_EQ(u.rebuilder.calls.load(), 1);
+        EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    }
 }
