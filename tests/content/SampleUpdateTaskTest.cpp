@@ -42,15 +42,16 @@ void giveZones(ORVEL_OSCILLATOR& slot, std::initializer_list<std::pair<int, int>
     slot.rebuildKeyMap(slot);
 }
 
-// Stands in for the user-sample model: rebuilds the copy with three zones.
+// Stands in for the user-sample model: rebuilds the copy with three zones, the first at the model's first root.
 struct Rebuilder : OS::UserSampleSource
 {
     bool loadUserSample(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
     bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
-    int rebuildSlot(OS&, SampleEditorEngine*, ORVEL_OSCILLATOR& destination) override
+    int rebuildSlot(OS&, SampleEditorEngine* model, ORVEL_OSCILLATOR& destination) override
     {
         ++calls;
         giveZones(destination, {{0, 40}, {41, 80}, {81, 127}}, 9);
+        if (model != nullptr) destination.zones[0].rootKey = model->getZone(0, 0).rootKey;
         return 1;
     }
     std::atomic<int> calls{0}; // the watchdog may rebuild
@@ -187,6 +188,60 @@ TEST(SampleUpdateThreaded, ARebuildMeetingALoadIsHeldUntilTheLoadLetsGo)
     EXPECT_EQ(task.step(1), CoopTask::kMessageThread);
     EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3) << "swapped in";
     EXPECT_EQ(task.step(2), CoopTask::kFinished);
+}
+
+// An update whose swap waits for the audio thread, then another thread holding the engine lock (a load decoding,
+// no audio meanwhile): the next updates return at once, the newest replacing the one not begun, and each lands in
+// turn once the lock is let go.
+TEST(SampleUpdateThreaded, UpdatesWhileAnotherThreadHoldsTheEngineLockReturnAtOnceAndLandAfterIt)
+{
+    Updating u;
+    auto& queue = u.e.coopQueue;
+    auto& model = u.e.getSampleEditor();
+    std::atomic<bool> held{false}, returned{false}, letGo{false};
+    std::thread holder(
+        [&]
+        {
+            {
+                const ScopedCriticalRegion locked(u.e.getEngineLock());
+                held = true;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (!returned && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                letGo = true;
+            }
+            // The audio thread comes back.
+            for (int i = 0; i < 1000 && !queue.runStep(CoopTask::kAudioThread); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    while (!held)
+        std::this_thread::yield();
+    model.getZone(0, 0).rootKey = 50;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    EXPECT_EQ(queue.getState(), CoopTask::kAudioThread) << "the first update's swap waits for the audio thread";
+    model.getZone(0, 0).rootKey = 51;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    const bool secondBeforeRelease = !letGo;
+    model.getZone(0, 0).rootKey = 52;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    const bool thirdBeforeRelease = !letGo;
+    returned = true;
+    holder.join();
+    EXPECT_TRUE(secondBeforeRelease) << "the second update waited for the engine lock";
+    EXPECT_TRUE(thirdBeforeRelease) << "the third update waited for the engine lock";
+
+    // The audio thread's blocks and the editor's ticks run the rest.
+    for (int i = 0; i < 20 && queue.size() > 0; ++i)
+    {
+        queue.runStep(CoopTask::kAudioThread);
+        queue.removeFinishedTasks();
+        queue.runStep(CoopTask::kMessageThread);
+    }
+    queue.removeFinishedTasks();
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(u.rebuilder.calls.load(), 2) << "the first update and the newest; the one it replaced never ran";
+    ASSERT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    EXPECT_EQ(u.e.oscillators[4].zones[0].rootKey, 52) << "the newest update landed last";
 }
 
 namespace
