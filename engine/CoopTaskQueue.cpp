@@ -1,5 +1,7 @@
 #include "engine/CoopTaskQueue.h"
 
+#include "foundation/CriticalRegion.h"
+
 #include <chrono>
 #include <thread>
 #include <typeinfo>
@@ -56,22 +58,33 @@ bool CoopTaskQueue::waitAndRunStep(std::uint32_t phase)
         case Step::notDue:
             break;
         }
+        if (audioStepHeldBack())
+            return false;
         sleepOneMillisecond();
     }
+}
+
+bool CoopTaskQueue::audioStepHeldBack() const noexcept
+{
+    return state.load() == CoopTask::kAudioThread && audioStepLock != nullptr && audioStepLock->isHeld()
+           && !stepping.load();
 }
 
 void CoopTaskQueue::claimIdle()
 {
     for (;;)
     {
-        while (state.load() != 0)
-            sleepOneMillisecond();
-        bool expected = false;
-        if (stepping.compare_exchange_strong(expected, true))
+        const bool heldBack = audioStepHeldBack();
+        if (state.load() == 0 || heldBack)
         {
-            if (state.load() == 0)
-                return;
-            stepping = false;
+            bool expected = false;
+            if (stepping.compare_exchange_strong(expected, true))
+            {
+                // A step another thread ran meanwhile may have handed over to the audio thread.
+                if (state.load() == 0 || heldBack)
+                    return;
+                stepping = false;
+            }
         }
         sleepOneMillisecond();
     }
@@ -107,6 +120,7 @@ void CoopTaskQueue::addTask(std::unique_ptr<CoopTask>& task, bool replaceLast)
 {
     if (task == nullptr)
         return;
+    // Behind a head whose audio-thread step is held back, the task waits for it in the queue: only the head runs.
     claimIdle();
     dropFinishedHead();
     // A task that has started already is never replaced.

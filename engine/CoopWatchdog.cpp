@@ -23,6 +23,12 @@ void CoopWatchdog::stop()
     }
 }
 
+void CoopWatchdog::notifyReleased()
+{
+    if (juce::Thread::getCurrentThread() != this)
+        released.signal();
+}
+
 void CoopWatchdog::run()
 {
     while (!threadShouldExit())

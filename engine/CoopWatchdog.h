@@ -20,7 +20,9 @@ public:
     // How long a stop waits before it says the watchdog is still busy.
     static constexpr int kStopWaitMs = 200;
     // What held a step back was let go (a load's lock): a held step is tried again now, not at the next turn.
-    void notifyReleased() { released.signal(); }
+    // Only another thread's release counts: the watchdog's own, after a try that found the engine lock held,
+    // would have it try again at once, in a loop, for as long as that lock is held.
+    void notifyReleased();
 
     std::atomic<std::uint32_t> audioCounter{0};
     std::atomic<std::uint32_t> messageCounter{0};

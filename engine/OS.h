@@ -577,7 +577,7 @@ public:
     OrvelAudioProcessor& processor;
     // The pattern editors switch it while the audio thread reads it.
     std::atomic<bool> previewLockEnabled{false};
-    CoopTaskQueue coopQueue;
+    CoopTaskQueue coopQueue{getEngineLock()};
     CoopWatchdog watchdog{coopQueue};
     // Work the editor started over this engine that goes on after the editor closed (a content tool); the engine
     // stops and joins it before anything of it goes.

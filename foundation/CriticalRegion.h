@@ -28,6 +28,9 @@ public:
     // of how much editing holds up the audio thread.
     std::uint64_t waitingEntries() const noexcept { return entries.load(std::memory_order_relaxed); }
     bool heldByThisThread() const noexcept;
+    // Some thread is inside the region right now: a guess for a thread deciding whether to wait for it, which
+    // may be out of date by the time it acts.
+    bool isHeld() const noexcept { return holder.load(std::memory_order_relaxed) != std::thread::id{}; }
     // This thread holds the region with one entry: its exit lets go.
     bool heldOnceByThisThread() const noexcept { return heldByThisThread() && depth == 1; }
 

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace Tarq;
@@ -41,15 +42,16 @@ void giveZones(ORVEL_OSCILLATOR& slot, std::initializer_list<std::pair<int, int>
     slot.rebuildKeyMap(slot);
 }
 
-// Stands in for the user-sample model: rebuilds the copy with three zones.
+// Stands in for the user-sample model: rebuilds the copy with three zones, the first at the model's first root.
 struct Rebuilder : OS::UserSampleSource
 {
     bool loadUserSample(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
     bool loadUserWavetable(OS&, ORVEL_OSCILLATOR&, const juce::File&, const OS::StopTest&) override { return false; }
-    int rebuildSlot(OS&, SampleEditorEngine*, ORVEL_OSCILLATOR& destination) override
+    int rebuildSlot(OS&, SampleEditorEngine* model, ORVEL_OSCILLATOR& destination) override
     {
         ++calls;
         giveZones(destination, {{0, 40}, {41, 80}, {81, 127}}, 9);
+        if (model != nullptr) destination.zones[0].rootKey = model->getZone(0, 0).rootKey;
         return 1;
     }
     std::atomic<int> calls{0}; // the watchdog may rebuild
@@ -188,6 +190,60 @@ TEST(SampleUpdateThreaded, ARebuildMeetingALoadIsHeldUntilTheLoadLetsGo)
     EXPECT_EQ(task.step(2), CoopTask::kFinished);
 }
 
+// An update whose swap waits for the audio thread, then another thread holding the engine lock (a load decoding,
+// no audio meanwhile): the next updates return at once, the newest replacing the one not begun, and each lands in
+// turn once the lock is let go.
+TEST(SampleUpdateThreaded, UpdatesWhileAnotherThreadHoldsTheEngineLockReturnAtOnceAndLandAfterIt)
+{
+    Updating u;
+    auto& queue = u.e.coopQueue;
+    auto& model = u.e.getSampleEditor();
+    std::atomic<bool> held{false}, returned{false}, letGo{false};
+    std::thread holder(
+        [&]
+        {
+            {
+                const ScopedCriticalRegion locked(u.e.getEngineLock());
+                held = true;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                while (!returned && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                letGo = true;
+            }
+            // The audio thread comes back.
+            for (int i = 0; i < 1000 && !queue.runStep(CoopTask::kAudioThread); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    while (!held)
+        std::this_thread::yield();
+    model.getZone(0, 0).rootKey = 50;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    EXPECT_EQ(queue.getState(), CoopTask::kAudioThread) << "the first update's swap waits for the audio thread";
+    model.getZone(0, 0).rootKey = 51;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    const bool secondBeforeRelease = !letGo;
+    model.getZone(0, 0).rootKey = 52;
+    OSHelpers::Samples::updateSampleSlot(u.e, 4);
+    const bool thirdBeforeRelease = !letGo;
+    returned = true;
+    holder.join();
+    EXPECT_TRUE(secondBeforeRelease) << "the second update waited for the engine lock";
+    EXPECT_TRUE(thirdBeforeRelease) << "the third update waited for the engine lock";
+
+    // The audio thread's blocks and the editor's ticks run the rest.
+    for (int i = 0; i < 20 && queue.size() > 0; ++i)
+    {
+        queue.runStep(CoopTask::kAudioThread);
+        queue.removeFinishedTasks();
+        queue.runStep(CoopTask::kMessageThread);
+    }
+    queue.removeFinishedTasks();
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_EQ(u.rebuilder.calls.load(), 2) << "the first update and the newest; the one it replaced never ran";
+    ASSERT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    EXPECT_EQ(u.e.oscillators[4].zones[0].rootKey, 52) << "the newest update landed last";
+}
+
 namespace
 {
 // CPU seconds the thread has used so far.
@@ -200,38 +256,56 @@ double cpuSeconds(pthread_t thread)
 }
 } // namespace
 
-// An update queued while a load holds the loads' lock for 3 s: neither the watchdog nor the caller tries the
-// rebuild again and again meanwhile (a core at full load, once), and the update is made once the load lets go.
+// An update queued while a load holds the loads' lock: neither the watchdog nor the caller tries the rebuild again
+// and again for the 3 s that follow (a core at full load, once), whether the load holds that lock for them or lets
+// go of it and keeps the engine lock (the watchdog's try takes both), and the update is made once it lets go.
 TEST(SampleUpdateThreaded, AnUpdateMeetingAHeldLoadWaitsWithoutSpinningAndRunsAfterIt)
 {
-    Updating u(false);
-    const auto watchdog = pthread_t(u.e.watchdog.getThreadId());
-    const auto caller = pthread_self();
-    std::atomic<bool> held{false};
-    std::atomic<int> callsWhileHeld{-1};
-    double spent = 0.0;
-    std::thread load(
-        [&]
-        {
-            const auto loads = u.e.lockStateLoads();
-            held = true;
-            std::this_thread::sleep_for(std::chrono::seconds(3));
-            callsWhileHeld = u.rebuilder.calls.load();
-        });
-    while (!held)
-        std::this_thread::yield();
-    const double before = cpuSeconds(watchdog) + cpuSeconds(caller);
-    OSHelpers::Samples::updateSampleSlot(u.e, 4);
-    load.join();
-    spent = cpuSeconds(watchdog) + cpuSeconds(caller) - before;
-    EXPECT_EQ(callsWhileHeld.load(), 0) << "nothing is rebuilt while the load holds the slots";
-    EXPECT_GE(spent, 0.0);
-    EXPECT_LT(spent, 0.3) << "CPU seconds the update cost while the load held the lock for 3 s";
-    // The watchdog (no audio and no editor here) rebuilds, swaps and releases.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (u.e.coopQueue.size() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(u.e.coopQueue.size(), 0u) << "the update never ran after the load";
-    EXPECT_EQ(u.rebuilder.calls.load(), 1);
-    EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    struct Hold
+    {
+        const char* what;
+        bool engineLockOnly; // the loads' lock let go at once, the engine lock kept
+    };
+    for (const auto& hold : {Hold{"the loads' lock held", false}, Hold{"the engine lock held alone", true}})
+    {
+        SCOPED_TRACE(hold.what);
+        Updating u(false);
+        const auto watchdog = pthread_t(u.e.watchdog.getThreadId());
+        const auto caller = pthread_self();
+        std::atomic<bool> held{false}, queued{false};
+        std::atomic<int> callsWhileHeld{-1};
+        std::thread load(
+            [&]
+            {
+                auto loads = u.e.lockStateLoads();
+                std::optional<ScopedCriticalRegion> engine;
+                if (hold.engineLockOnly) engine.emplace(u.e.getEngineLock());
+                held = true;
+                if (hold.engineLockOnly)
+                {
+                    while (!queued)
+                        std::this_thread::yield();
+                    loads.unlock();
+                }
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                callsWhileHeld = u.rebuilder.calls.load();
+            });
+        while (!held)
+            std::this_thread::yield();
+        const double before = cpuSeconds(watchdog) + cpuSeconds(caller);
+        OSHelpers::Samples::updateSampleSlot(u.e, 4);
+        queued = true;
+        load.join();
+        const double spent = cpuSeconds(watchdog) + cpuSeconds(caller) - before;
+        EXPECT_EQ(callsWhileHeld.load(), 0) << "nothing is rebuilt while the load holds the slots";
+        EXPECT_GE(spent, 0.0);
+        EXPECT_LT(spent, 0.3) << "CPU seconds the update cost while the load held the lock for 3 s";
+        // The watchdog (no audio and no editor here) rebuilds, swaps and releases.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (u.e.coopQueue.size() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(u.e.coopQueue.size(), 0u) << "the update never ran after the load";
+        EXPECT_EQ(u.rebuilder.calls.load(), 1);
+        EXPECT_EQ(u.e.oscillators[4].zoneCounts[0], 3);
+    }
 }

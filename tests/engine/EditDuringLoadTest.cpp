@@ -536,7 +536,10 @@ TEST(PresetLoadThreaded, AnEditOutsideTheRefreshDuringALoadEndsAsTheLoadedSoundO
 // A component preset loaded at one moment spread over a load's length: once the load has let go, every record is
 // the loaded sound's, or the loaded sound's with the preset (as the same load made after it leaves them), and the
 // main chain runs what its record asks for. Its own test: a round is a whole load, and the runs of the sanitizer
-// builds give each test its own time.
+// builds give each test its own time. Loaders that decoded into the running sound beside the load, under the
+// engine lock alone, ended right here as well: what they got wrong is that they wrote the records while the load
+// copied them as it began, a race that only the ThreadSanitizer run of this test names (some 25 reports a run,
+// and the run fails). That the editor never waits for the load is the next test's.
 TEST(PresetLoadThreaded, AComponentPresetDuringALoadEndsAsTheLoadedSoundOrItWithThePreset)
 {
     test::ScopedHome home("component-presets-during-load");

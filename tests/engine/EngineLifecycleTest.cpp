@@ -212,7 +212,11 @@ TEST(EngineLifecycleThreaded, AJobWhoseEngineGoesLastDoesNotWaitForItself)
 }
 
 // Two instances destroyed at once on two threads: both are counted until they unregister, and still one of them
-// waits for the process's jobs, before it takes the setup lock that a job's own engine needs.
+// waits for the process's jobs, before it takes the setup lock that a job's own engine needs. What every run holds:
+// whichever order the two go in, the job ends before the process's services go and nothing waits for the setup
+// lock. The two only read the count together when one engine's look at it falls in the few instructions between
+// the other's look and its teardown, which the rounds meet about one run in 14: a count that takes the other
+// going engine for one that stays (neither stopping the jobs, then a 20 s stall) is caught that rarely here.
 TEST(EngineLifecycleThreaded, TwoEnginesGoingAtOnceStillLetTheProcessJobsEndFirst)
 {
     const test::ScopedHome home("lifecycle-two-going");

@@ -264,7 +264,15 @@ TEST(LoggingThreaded, RealtimeThreadsQueueAndTheLoggerWritesInOrder)
     audio.join();
     EXPECT_FALSE(Logging::isRealtimeThread());
 
-    ASSERT_TRUE(waitFor([&] { return entriesContain("literal from the audio thread"); }));
+    // The thread's last message, the only one of them the text of an earlier run's (the literal) cannot stand for.
+    const auto lastArrived = [&]
+    {
+        for (const auto& e : Logging::getInstance()->getEntries())
+            if (e.message.startsWith(tag + " long "))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(lastArrived));
     const juce::String content = file.loadFileAsString();
     int previous = -1;
     for (int i = 0; i < 20; ++i)

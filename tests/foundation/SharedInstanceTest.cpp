@@ -34,6 +34,8 @@ struct FailsOnce
 
 TEST(SharedInstanceThreaded, ConcurrentFirstCallsShareOneObjectAndReleaseMakesAFreshOne)
 {
+    // Counted from this run: a repeated run starts with none alive, as the last one left it.
+    SlowToBuild::constructed = 0;
     std::vector<std::shared_ptr<SlowToBuild>> got(8);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < got.size(); ++i)
@@ -54,6 +56,7 @@ TEST(SharedInstanceThreaded, ConcurrentFirstCallsShareOneObjectAndReleaseMakesAF
 
 TEST(SharedInstance, ThrowingConstructorReleasesTheLock)
 {
+    FailsOnce::attempts = 0;
     EXPECT_THROW(SharedInstance<FailsOnce>::get(), std::runtime_error);
     // A held spin lock would hang here.
     const auto second = SharedInstance<FailsOnce>::get();

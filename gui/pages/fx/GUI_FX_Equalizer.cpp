@@ -3,7 +3,6 @@
 #include "dsp/effects/Equalizer.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
-#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -90,11 +89,6 @@ void GUI_FX_Equalizer::skinChanged()
     GUI_FX_Base::skinChanged();
     spectrum->setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.7f));
     spectrum->setColour(0x2000204, visualizer->getFillColour(1.0f, false));
-}
-
-void GUI_FX_Equalizer::applyToEngine()
-{
-    OSHelpers::FX::applyFxGroupEqualizers(*editor->engine, group);
 }
 
 void GUI_FX_Equalizer::refreshLiveFrequency()

@@ -28,7 +28,6 @@ class GUI_FX_Equalizer : public GUI_FX_Base
     ~GUI_FX_Equalizer() override;
 
     void skinChanged() override;
-    void applyToEngine() override;
     void refresh() override;
     void refreshLimited() override;
 

@@ -261,11 +261,6 @@ void GUI_FX_Glitch::updateContent()
     updateTools();
 }
 
-void GUI_FX_Glitch::applyToEngine()
-{
-    OSHelpers::FX::applyFxGroupGlitch(*editor->engine, group);
-}
-
 void GUI_FX_Glitch::refresh()
 {
     if (!isEffectEnabled()) return;

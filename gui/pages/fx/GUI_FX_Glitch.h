@@ -39,7 +39,6 @@ class GUI_FX_Glitch : public GUI_FX_Base
     ~GUI_FX_Glitch() override;
 
     void updateContent() override;
-    void applyToEngine() override;
     void refresh() override;
 
     // Shows the slot in the editor and stores it as the record's chosen pattern.

@@ -3,7 +3,6 @@
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/FxChain.h"
 #include "dsp/effects/MultiBandEQ.h"
-#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
@@ -186,11 +185,6 @@ void GUI_FX_HexEQ::skinChanged()
     }
     spectrum->setColour(0x2000201, visualizer->getFillColour(1.0f, true).withMultipliedAlpha(0.7f));
     spectrum->setColour(0x2000204, visualizer->getFillColour(1.0f, false));
-}
-
-void GUI_FX_HexEQ::applyToEngine()
-{
-    OSHelpers::FX::applyFxGroupEqualizers(*editor->engine, group);
 }
 
 void GUI_FX_HexEQ::refresh()

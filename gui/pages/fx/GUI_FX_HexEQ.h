@@ -44,7 +44,6 @@ class GUI_FX_HexEQ : public GUI_FX_Base
     ~GUI_FX_HexEQ() override;
 
     void skinChanged() override;
-    void applyToEngine() override;
     void refresh() override;
     void refreshLimited() override;
 

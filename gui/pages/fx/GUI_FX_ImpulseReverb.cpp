@@ -227,11 +227,6 @@ void GUI_FX_ImpulseReverb::refreshDisplay()
     display->setPosition(0.0f);
 }
 
-void GUI_FX_ImpulseReverb::applyToEngine()
-{
-    if (OSHelpers::FX::applyFxGroupImpulse(*editor->engine, group, ImpulseChange::settings)) refreshDisplay();
-}
-
 void GUI_FX_ImpulseReverb::updateContent()
 {
     registry->updateComponent(selector.get());

@@ -46,7 +46,6 @@ class GUI_FX_ImpulseReverb : public GUI_FX_Base, public Tarq::GUI_Envelope::Dele
 
     void skinChanged() override;
     void updateContent() override;
-    void applyToEngine() override;
     void refresh() override;
 
     // Moves to the previous (-1) or next (+1) impulse of the current one's list, wrapping at the ends.
