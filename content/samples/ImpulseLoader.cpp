@@ -2,6 +2,7 @@
 
 #include "content/samples/ImpulseFile.h"
 #include "content/samples/UserImpulseSource.h"
+#include "content/samples/UserSampleNames.h"
 #include "dsp/primitives/ImpulseResampler.h"
 #include "foundation/ProcessValues.h"
 
@@ -49,10 +50,11 @@ juce::File userSampleFile(const juce::String& name)
     const int slash = name.indexOfChar('/');
     if (slash <= 0 || slash + 1 >= name.length()) return {};
     const juce::String folderPart = name.substring(0, slash), sampleName = name.substring(slash + 1);
-    const juce::File root = folderPart == "User Samples" ? getUserFolder() : getLibraryFolder();
-    if (root == juce::File()) return {};
-    const juce::File base =
-        folderPart == "User Samples" ? root.getChildFile("User Samples") : root.getChildFile("Samples/" + folderPart);
+    // The folder the sample editor keeps the sample in, also while no user folder is chosen.
+    const juce::File base = OSHelpers::Samples::getSampleFolder(folderPart);
+    if (base == juce::File()) return {};
+    const juce::File root = folderPart.equalsIgnoreCase("User Samples") ? base.getParentDirectory()
+                                                                        : getLibraryFolder().getChildFile("Samples");
     const juce::File sampleFile = base.getChildFile(sampleName).getChildFile(sampleName + ".sample");
     return staysInside(base, root) && staysInside(sampleFile, base) ? sampleFile : juce::File();
 }

@@ -7,6 +7,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace Tarq::UserImpulseSource
@@ -52,10 +53,13 @@ bool readFirstAudioFile(const juce::File& sampleFile, UserImpulseAudio& out)
     if (files.isEmpty()) return false;
     auto reader = openAudioFile(formats, files.getFirst());
     if (reader == nullptr) return false;
+    // Any rate the guard lets through (a user sample's source may be at 6 kHz or 384 kHz): the loader resamples to
+    // the chain's rate. The length is bounded as a factory impulse's, a forged rate counted at twice a container's
+    // highest so it cannot ask for gigabytes.
     const double rate = reader->sampleRate;
-    // The same bounds as a factory impulse: a damaged header must not ask for gigabytes.
-    if (!(rate >= double(SampleZone::kMinRate) && rate <= double(SampleZone::kMaxRate))) return false;
-    const auto frames = std::min<juce::int64>(reader->lengthInSamples, juce::int64(rate) * ImpulseFile::kMaxSeconds);
+    const double boundRate = std::min(rate, 2.0 * double(SampleZone::kMaxRate));
+    const auto frames =
+        std::min<juce::int64>(reader->lengthInSamples, juce::int64(boundRate) * ImpulseFile::kMaxSeconds);
     const int channels = int(std::min<unsigned>(reader->numChannels, 2u));
     if (frames <= 0 || channels <= 0) return false;
     // Cleared: a reader may leave frames it cannot decode unwritten.

@@ -1,4 +1,5 @@
 #include "UserSampleTestSupport.h"
+#include "content/samples/ImpulseLoader.h"
 #include "content/samples/UserSampleImport.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,37 @@ TEST(UserSampleImportFlow, ImpulsesAreMadeKeptOrDropped)
     std::exchange(host->pending, nullptr)(false); // the choice holds the host: not kept after its call
     EXPECT_EQ("Factory/Room", host->name);
     EXPECT_FALSE(Samples::getSampleFolder("User Samples").getChildFile("#Hall 2").exists());
+}
+
+// An impulse made from a source at a rate no sample container holds is read at the chain's rate, at its pitch.
+TEST(UserSampleImportFlow, ImpulsesFromSourcesAtAnyRateLoadAtTheChainsRate)
+{
+    UserSampleHome home("flow-impulse-rates");
+    const auto src = scratchFolder("flow-impulse-rates-src");
+    constexpr double kHz = 500.0, kChainRate = 48000.0;
+    for (const double rate : {44100.0, 5512.0, 6000.0, 352800.0, 384000.0})
+    {
+        SCOPED_TRACE(rate);
+        const auto name = "Space" + juce::String(int(rate));
+        const auto file = src.getChildFile(name + ".wav");
+        juce::WavAudioFormat format;
+        ASSERT_TRUE(writeAudioFile(file, format, 1, int(rate / 2), rate, {}, [rate](int, int i) {
+            return float(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * kHz * double(i) / rate));
+        }));
+        auto engine = makeEngine();
+        const auto impulse = ImpulseImport::importOnThisThread(*engine, file, {});
+        ASSERT_EQ("User Samples/#" + name, impulse);
+        ImpulseData loaded;
+        ASSERT_TRUE(ImpulseLoader::load(impulse, src, float(kChainRate), loaded));
+        ASSERT_TRUE(loaded.isLoaded());
+        EXPECT_EQ(i32(kChainRate), loaded.rate);
+        EXPECT_NEAR(kChainRate / 2, loaded.frames, kChainRate / 100);
+        // Rising zero crossings over the middle of the impulse give its pitch at the chain's rate.
+        int crossings = 0;
+        const int from = loaded.frames / 4, to = 3 * loaded.frames / 4;
+        for (int i = from + 1; i < to; ++i)
+            crossings += loaded.left[i - 1] < 0 && loaded.left[i] >= 0 ? 1 : 0;
+        EXPECT_NEAR(kHz, crossings * kChainRate / double(to - from), 5.0);
+        loaded.release();
+    }
 }
