@@ -133,9 +133,10 @@ juce::File SampleEditorEngine::resolveSource(const juce::String& name) const
 
 namespace
 {
-std::nullptr_t refuse(SampleEditorEngine::SourceRefusal* refusal, const juce::String& reason, bool outOfMemory)
+std::nullptr_t refuse(SampleEditorEngine::SourceRefusal* refusal, const juce::String& reason, bool outOfMemory,
+                      bool missing = false)
 {
-    if (refusal != nullptr) *refusal = {reason, outOfMemory};
+    if (refusal != nullptr) *refusal = {reason, outOfMemory, missing};
     return nullptr;
 }
 } // namespace
@@ -172,6 +173,7 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     if (const auto it = sources.find(name); it != sources.end()) return it->second.get();
     const auto file = resolveSource(name);
     if (file == juce::File()) return nullptr;
+    if (!file.existsAsFile()) return refuse(refusal, file.getFileName() + " is missing", false, true);
     auto reader = openSource(file, refusal);
     if (reader == nullptr) return nullptr;
 

@@ -41,6 +41,8 @@ class SampleEditorEngine
     {
         juce::String reason;
         bool outOfMemory = false;
+        // The source file is not in the sample's folder (moved or deleted): nothing in it is damaged.
+        bool missing = false;
     };
 
     struct ContentListEntry

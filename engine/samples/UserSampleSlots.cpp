@@ -114,6 +114,14 @@ Built outOfMemory(ORVEL_OSCILLATOR& slot, const juce::String& name)
     return Built::failed;
 }
 
+// A source moved or deleted is missing, not damaged.
+Built missingSource(ORVEL_OSCILLATOR& slot, const juce::String& name, const juce::String& reason)
+{
+    logError("Missing: Can't load ", name + " (" + reason + ")");
+    slot.loadStatus = OS::kLoadMissing;
+    return Built::failed;
+}
+
 // Cuts every variation's zones from the model's sources into container-shaped variations.
 Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& records, const juce::String& name,
                       const OS::StopTest& shouldStop, bool emptyEnds, ORVEL_OSCILLATOR& slot,
@@ -142,6 +150,7 @@ Built buildVariations(SampleEditorEngine& model, const UserSampleRecords& record
             SampleEditorEngine::SourceRefusal refusal;
             const auto* source = model.getSourceBuffer(zone->getSourceName(), &refusal);
             if (source == nullptr && refusal.outOfMemory) return outOfMemory(slot, name);
+            if (source == nullptr && refusal.missing) return missingSource(slot, name, refusal.reason);
             if (source == nullptr || !insideSource(*zone, *source)) return corrupt(slot);
             sources.push_back(source);
             total += size_t(zone->end - zone->start + 4) * (source->getNumChannels() >= 2 ? 2 : 1);
@@ -309,6 +318,11 @@ bool UserSampleSlots::loadUserWavetableIntoSlot(OS& engine, SampleEditorEngine& 
     SampleEditorEngine::SourceRefusal refusal;
     const auto* source = model.getSourceBuffer(zone.getSourceName(), &refusal);
     if (source == nullptr && refusal.outOfMemory) return SampleLoad::failOutOfMemory(slot, name);
+    if (source == nullptr && refusal.missing)
+    {
+        missingSource(slot, name, refusal.reason);
+        return false;
+    }
     if (source == nullptr || !insideSource(zone, *source)) return failCorrupt(slot);
     WavetableCycleJob job;
     // Without a cycle there is nothing to divide the zone into.

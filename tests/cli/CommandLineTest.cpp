@@ -303,6 +303,29 @@ TEST(CommandLine, RenderOfAUserSampleWhoseSourceTheMemoryCannotHoldSaysOutOfMemo
         << describe(render, played);
 }
 
+// A user sample whose source file was moved away is missing, not damaged: the render says so.
+TEST(CommandLine, RenderOfAUserSampleWhoseSourceIsGoneSaysFileMissing)
+{
+    const auto folder = Tarq::test::scratchFolder("cli-load-source-gone");
+    const auto audio = folder.getChildFile("Gone.flac");
+    Tarq::test::FlacSpec small;
+    small.frames = 44100;
+    ASSERT_TRUE(Tarq::test::writeFlac(audio, small));
+    const auto preset = folder.getChildFile("Gone.fxp");
+    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", preset.getFullPathName()};
+    const auto made = orvel(init);
+    ASSERT_EQ(made.exit, 0) << describe(init, made);
+    const auto source = OSHelpers::Samples::getUserSampleFile("User Samples/Gone").getSiblingFile("Gone.flac");
+    ASSERT_TRUE(source.moveFileTo(folder.getChildFile("Moved.flac")));
+
+    const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--seconds", "0.1", "--out",
+                                   folder.getChildFile("never.wav").getFullPathName()};
+    const auto played = orvel(render);
+    EXPECT_EQ(played.exit, 1) << describe(render, played);
+    EXPECT_TRUE(played.errors.joinIntoString("\n").contains("oscillator 1: file missing: \"User Samples/Gone\""))
+        << describe(render, played);
+}
+
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
 {
     const std::pair<juce::StringArray, const char*> helps[] = {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -67,24 +69,26 @@ TEST(UserSampleSlots, ZonesTheSourcesCannotFillAreRefusedAsCorrupt)
     auto processor = std::make_unique<OrvelAudioProcessor>();
     OS& e = processor->getEngine();
     auto& zone = f.addZone(0, 60);
-    const std::function<void(SAMPLE_PRESET&)> damages[] = {
-        [](SAMPLE_PRESET& z) { z.end += 1; },      // one frame past the source
-        [](SAMPLE_PRESET& z) { z.start = -10; },   // before it
-        [](SAMPLE_PRESET& z) { z.end = z.start; }, // no frames
-        [](SAMPLE_PRESET& z) { z.setSourceName("gone.wav"); },
+    const std::pair<std::function<void(SAMPLE_PRESET&)>, int> damages[] = {
+        {[](SAMPLE_PRESET& z) { z.end += 1; }, OS::kLoadCorrupt},      // one frame past the source
+        {[](SAMPLE_PRESET& z) { z.start = -10; }, OS::kLoadCorrupt},   // before it
+        {[](SAMPLE_PRESET& z) { z.end = z.start; }, OS::kLoadCorrupt}, // no frames
+        // A source moved away is missing: nothing is damaged.
+        {[](SAMPLE_PRESET& z) { z.setSourceName("gone.wav"); }, OS::kLoadMissing},
     };
     const auto kept = zone;
     for (size_t d = 0; d < std::size(damages); ++d)
     {
         SCOPED_TRACE(d);
+        const auto& [damage, status] = damages[d];
         zone = kept;
-        damages[d](zone);
+        damage(zone);
         ORVEL_OSCILLATOR slot;
         EXPECT_FALSE(UserSampleSlots::loadUserSampleIntoSlot(e, *f.engine, {}, slot));
-        EXPECT_EQ(slot.loadStatus.load(), OS::kLoadCorrupt);
+        EXPECT_EQ(slot.loadStatus.load(), status);
         ORVEL_OSCILLATOR copy;
         EXPECT_EQ(UserSampleSlots::rebuildSlotFromUserSample(e, *f.engine, f.engine->getRecords(), copy), 2);
-        EXPECT_EQ(copy.loadStatus.load(), OS::kLoadCorrupt);
+        EXPECT_EQ(copy.loadStatus.load(), status);
     }
     f.engine->getProps().variationCount = 0;
     ORVEL_OSCILLATOR slot;
