@@ -294,14 +294,7 @@ void GUI_RoutingGroupItem::showMenu()
 
 void GUI_RoutingGroupItem::resetGroup()
 {
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        const u8 active = record.properties.active;
-        setFxGroupDefaults(record);
-        record.properties.active = active;
-        setText(record.properties.name, ("fxgrp" + std::to_string(index + 1)).c_str());
-        editor.engine->updateFromPreset();
-    }
+    OSHelpers::FX::resetFXGroup(*editor.engine, index);
     RoutingActions::edited(editor);
 }
 

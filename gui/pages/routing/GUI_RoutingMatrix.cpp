@@ -442,13 +442,7 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
     else
     {
         // A group's wire to Main FX sends all its layers there directly.
-        const int g = source->getIndex();
-        {
-            const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-            for (auto& l : p.layers)
-                if (l.properties.fxGroup == g) l.properties.fxGroup = i8(OSHelpers::FX::kMainGroup);
-            editor.engine->updateFromPreset();
-        }
+        OSHelpers::Layer::sendGroupToMain(*editor.engine, source->getIndex());
         for (auto& l : p.layers)
             editor.directMemory.fieldChanged(&l.properties.fxGroup);
         RoutingActions::edited(editor);
