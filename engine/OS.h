@@ -674,8 +674,8 @@ public:
     void resetEngine(bool soft);
 
     void releaseOscillatorSample(int slot);
-    // Switches a slot on or off as a source of a layer, under the engine lock: a slot no enabled layer used
-    // gets the default saw first, a slot only this layer used is released.
+    // Switches a slot on or off as a source of a layer, an edit (applyEdit): a slot no enabled layer used gets the
+    // default saw first, a slot only this layer used is released.
     void setLayerSourceOscillator(int layer, int slot, bool on);
     // The generators of the slot's kind from its preset name; the caller holds the engine lock.
     void createOscillatorGenerators(int slot);
