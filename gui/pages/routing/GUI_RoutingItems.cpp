@@ -322,10 +322,7 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     editor.directMemory.addCallback(
         [this, &bypassByte]
         {
-            if (bypassByte == 0) return;
-            editor.engine->suspendAndLock();
-            editor.engine->stopLayerVoices(index);
-            editor.engine->unlockAndResume();
+            if (bypassByte != 0) editor.engine->silenceLayer(index);
         },
         this, &bypassByte, TolvenDirectMemory::byteField, false);
     editor.directMemory.bind(mute, &p.layers[layer].properties.mute, TolvenDirectMemory::onOffByte);
@@ -673,10 +670,6 @@ juce::PopupMenu GUI_RoutingOSCItem::buildMenu()
 
 void GUI_RoutingOSCItem::resetOscillator()
 {
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        setOscillatorDefaults(presetOf(editor).osc[index]);
-    }
-    editor.engine->loadOscillatorSample(index, "OSC/BASIC_SAW");
+    OscillatorHelpers::resetOscillator(*editor.engine, index);
     RoutingActions::recordsReplaced(editor);
 }
