@@ -6,6 +6,7 @@
 #include "foundation/TextUtilities.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace Tarq;
 
@@ -36,17 +37,23 @@ bool FxGroupClipboard::pasteFxGroup(OS& engine, FX_GROUP_PRESET& target)
     // An all-zero group pasted before any copy would wipe the user's effects.
     if (copied == 0 || index < 0)
         return false;
-    const ScopedCriticalRegion guard(engine.getEngineLock());
-    const auto impulseBefore = textFromField(target.chain.impulse.name);
-    target = group;
-    if (std::strncmp(target.properties.name, "fxgrp", 5) == 0)
-    {
-        std::memset(target.properties.name, 0, sizeof(target.properties.name));
-        std::snprintf(target.properties.name, sizeof(target.properties.name), "fxgrp%d", index + 1);
-    }
-    if (textFromField(target.chain.impulse.name) != impulseBefore)
-        OSHelpers::FX::applyFxGroupImpulse(engine, index, OSHelpers::FX::ImpulseChange::file);
-    engine.updateFromPreset();
-    OSHelpers::FX::updateGlitchPatterns(engine);
+    // An edit (OS::applyEdit): a load on another thread that holds the records meanwhile makes it once it ends.
+    engine.applyEdit(
+        [&engine, index, held = std::make_shared<const FX_GROUP_PRESET>(group)]
+        {
+            FX_GROUP_PRESET& pasted = engine.currentPreset->fxGroups[index];
+            const ScopedCriticalRegion guard(engine.getEngineLock());
+            const auto impulseBefore = textFromField(pasted.chain.impulse.name);
+            pasted = *held;
+            if (std::strncmp(pasted.properties.name, "fxgrp", 5) == 0)
+            {
+                std::memset(pasted.properties.name, 0, sizeof(pasted.properties.name));
+                std::snprintf(pasted.properties.name, sizeof(pasted.properties.name), "fxgrp%d", index + 1);
+            }
+            if (textFromField(pasted.chain.impulse.name) != impulseBefore)
+                OSHelpers::FX::applyFxGroupImpulse(engine, index, OSHelpers::FX::ImpulseChange::file);
+            engine.updateFromPreset();
+            OSHelpers::FX::updateGlitchPatterns(engine);
+        });
     return true;
 }

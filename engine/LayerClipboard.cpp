@@ -5,6 +5,7 @@
 #include "state/records/PresetDefaults.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace Tarq;
 
@@ -27,14 +28,20 @@ void copyFilterSection(LAY_PRESET& to, const LAY_PRESET& from) noexcept
     to.amp = from.amp;
 }
 
-// The voices stop and the audio thread stays out while a paste replaces what it plays.
-template <typename Edit>
-void withVoicesStopped(OS& engine, Edit&& edit)
+// A paste goes in as an edit (OS::applyEdit), with the voices stopped and the audio thread out while it replaces
+// what they play: now, or, while a load on another thread holds the records, by that load once it ends, from
+// what the clipboard held when it was asked for.
+template <typename Paste>
+void pasteAsEdit(OS& engine, const LayerClipboard& clipboard, int l, Paste paste)
 {
-    engine.suspendAndLock();
-    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
-    engine.initEventPool();
-    edit();
+    engine.applyEdit(
+        [&engine, held = std::make_shared<const LayerClipboard>(clipboard), l, paste]
+        {
+            engine.suspendAndLock();
+            const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+            engine.initEventPool();
+            paste(*held, engine.currentPreset->layers[l]);
+        });
 }
 
 void copySettings(LAY_PRESET& to, const LAY_PRESET& from) noexcept
@@ -95,38 +102,40 @@ void LayerClipboard::copyLayer(OS& engine, const LAY_PRESET& from)
 
 bool LayerClipboard::pasteLayer(OS& engine, LAY_PRESET& target)
 {
-    if (layerCopied == 0 || layerIndex(engine, target) < 0)
+    const int l = layerIndex(engine, target);
+    if (layerCopied == 0 || l < 0)
         return false;
-    auto& p = *engine.currentPreset;
-    engine.suspendAndLock();
-    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
-    engine.initEventPool();
+    pasteAsEdit(engine, *this, l,
+                [&engine](const LayerClipboard& copy, LAY_PRESET& pasted)
+                {
+                    auto& p = *engine.currentPreset;
+                    auto used = getUsedOscillators(p);
+                    // The init patch's lone saw is no sound worth keeping.
+                    if (used.size() == 1 && std::strcmp(p.oscNames[0].name, "OSC/BASIC_SAW") == 0)
+                        used = {};
+                    bool groupUsed[kNumFxGroups - 1] = {};
+                    for (const auto& other : p.layers)
+                        if (other.properties.enable != 0 && other.properties.fxGroup >= 0
+                            && other.properties.fxGroup < kNumFxGroups - 1)
+                            groupUsed[other.properties.fxGroup] = true;
 
-    auto used = getUsedOscillators(p);
-    // The init patch's lone saw is no sound worth keeping.
-    if (used.size() == 1 && std::strcmp(p.oscNames[0].name, "OSC/BASIC_SAW") == 0)
-        used = {};
-    bool groupUsed[kNumFxGroups - 1] = {};
-    for (const auto& l : p.layers)
-        if (l.properties.enable != 0 && l.properties.fxGroup >= 0 && l.properties.fxGroup < kNumFxGroups - 1)
-            groupUsed[l.properties.fxGroup] = true;
-
-    target = layer;
-    for (int i = 0; i < kNumOscillators; ++i)
-    {
-        if (target.sourceOsc.oscillators[i] == 0 || used.contains(i))
-            continue;
-        p.osc[i] = osc[i];
-        p.fm[i] = fm[i];
-        p.cloud[i] = cloud[i];
-        p.retro[i] = retro[i];
-        p.grain[i] = grain[i];
-        engine.loadOscillatorSample(i, oscNames[i].name);
-    }
-    const int group = target.properties.fxGroup;
-    if (group < 0 || group >= kNumFxGroups - 1 || !groupUsed[group])
-        target.properties.fxGroup = i8(kNumFxGroups - 1);
-    renumberLayerName(engine, target);
+                    pasted = copy.layer;
+                    for (int i = 0; i < kNumOscillators; ++i)
+                    {
+                        if (pasted.sourceOsc.oscillators[i] == 0 || used.contains(i))
+                            continue;
+                        p.osc[i] = copy.osc[i];
+                        p.fm[i] = copy.fm[i];
+                        p.cloud[i] = copy.cloud[i];
+                        p.retro[i] = copy.retro[i];
+                        p.grain[i] = copy.grain[i];
+                        engine.loadOscillatorSample(i, copy.oscNames[i].name);
+                    }
+                    const int group = pasted.properties.fxGroup;
+                    if (group < 0 || group >= kNumFxGroups - 1 || !groupUsed[group])
+                        pasted.properties.fxGroup = i8(kNumFxGroups - 1);
+                    renumberLayerName(engine, pasted);
+                });
     return true;
 }
 
@@ -138,9 +147,11 @@ void LayerClipboard::copyFilters(const LAY_PRESET& from)
 
 bool LayerClipboard::pasteFilters(OS& engine, LAY_PRESET& target)
 {
-    if (filtersCopied == 0 || layerIndex(engine, target) < 0)
+    const int l = layerIndex(engine, target);
+    if (filtersCopied == 0 || l < 0)
         return false;
-    withVoicesStopped(engine, [&] { copyFilterSection(target, layer); });
+    pasteAsEdit(engine, *this, l,
+                [](const LayerClipboard& copy, LAY_PRESET& pasted) { copyFilterSection(pasted, copy.layer); });
     return true;
 }
 
@@ -152,12 +163,15 @@ void LayerClipboard::copyLayerSettings(const LAY_PRESET& from)
 
 bool LayerClipboard::pasteLayerSettings(OS& engine, LAY_PRESET& target)
 {
-    if (settingsCopied == 0 || layerIndex(engine, target) < 0)
+    const int l = layerIndex(engine, target);
+    if (settingsCopied == 0 || l < 0)
         return false;
-    withVoicesStopped(engine, [&] {
-        copySettings(target, layer);
-        renumberLayerName(engine, target);
-    });
+    pasteAsEdit(engine, *this, l,
+                [&engine](const LayerClipboard& copy, LAY_PRESET& pasted)
+                {
+                    copySettings(pasted, copy.layer);
+                    renumberLayerName(engine, pasted);
+                });
     return true;
 }
 

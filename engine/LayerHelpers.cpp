@@ -131,31 +131,53 @@ void toggleSolo(OS_PRESET& preset, int layer, bool additive)
 void createLayer(OS& engine, int layer)
 {
     if (layer < 0 || layer >= kNumLayers) return;
-    auto& preset = *engine.currentPreset;
-    auto& lay = preset.layers[layer];
-    setLayerDefaults(lay);
-    lay.properties.enable = 1;
-    const auto name = "layer" + juce::String(layer + 1);
-    std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
-    std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
-    preset.layerSoloMask &= ~(1u << layer);
-    const auto unused = getUnusedOscillators(preset);
-    const auto used = getUsedOscillators(preset);
-    const int slot = !unused.empty() ? unused[0] : (!used.empty() ? used[0] : 0);
-    engine.setLayerSourceOscillator(layer, slot, true);
+    engine.applyEdit(
+        [&engine, layer]
+        {
+            auto& preset = *engine.currentPreset;
+            auto& lay = preset.layers[layer];
+            setLayerDefaults(lay);
+            lay.properties.enable = 1;
+            const auto name = "layer" + juce::String(layer + 1);
+            std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
+            std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
+            preset.layerSoloMask &= ~(1u << layer);
+            const auto unused = getUnusedOscillators(preset);
+            const auto used = getUsedOscillators(preset);
+            const int slot = !unused.empty() ? unused[0] : (!used.empty() ? used[0] : 0);
+            engine.setLayerSourceOscillator(layer, slot, true);
+        });
 }
 
 void deleteLayer(OS& engine, int layer)
 {
     if (layer < 0 || layer >= kNumLayers) return;
-    auto& preset = *engine.currentPreset;
-    preset.layers[layer].properties.enable = 0;
-    preset.layerSoloMask &= ~(1u << layer);
-    // Slots this layer alone played are released; slots other enabled layers share keep their flag here.
-    const auto unused = getUnusedOscillators(preset);
-    const auto own = getLayerOscillators(preset, layer);
-    for (int slot = 0; slot < kNumOscillators; ++slot)
-        if (unused.contains(slot) && own.contains(slot)) engine.setLayerSourceOscillator(layer, slot, false);
-    engine.updateFromPreset();
+    engine.applyEdit(
+        [&engine, layer]
+        {
+            auto& preset = *engine.currentPreset;
+            preset.layers[layer].properties.enable = 0;
+            preset.layerSoloMask &= ~(1u << layer);
+            // Slots this layer alone played are released; slots other enabled layers share keep their flag here.
+            const auto unused = getUnusedOscillators(preset);
+            const auto own = getLayerOscillators(preset, layer);
+            for (int slot = 0; slot < kNumOscillators; ++slot)
+                if (unused.contains(slot) && own.contains(slot)) engine.setLayerSourceOscillator(layer, slot, false);
+            engine.updateFromPreset();
+        });
+}
+
+void cutLayerSource(OS& engine, int layer, int slot)
+{
+    if (layer < 0 || layer >= kNumLayers || slot < 0 || slot >= kNumOscillators) return;
+    engine.applyEdit(
+        [&engine, layer, slot]
+        {
+            engine.setLayerSourceOscillator(layer, slot, false);
+            auto& preset = *engine.currentPreset;
+            if (!getLayerOscillators(preset, layer).empty()) return;
+            preset.layers[layer].properties.enable = 0;
+            engine.updateFromPreset();
+        });
 }
 } // namespace Tarq::LayerHelpers

@@ -39,4 +39,7 @@ void toggleSolo(OS_PRESET& preset, int layer, bool additive);
 void createLayer(OS& engine, int layer);
 // Switches the layer off and releases the slots no other enabled layer plays; its settings stay.
 void deleteLayer(OS& engine, int layer);
+// Takes a slot from the layer's sources (OS::setLayerSourceOscillator); a layer left without a source plays
+// nothing, so it goes off. The three are edits (OS::applyEdit), made by a load that holds the records meanwhile.
+void cutLayerSource(OS& engine, int layer, int slot);
 } // namespace Tarq::LayerHelpers

@@ -228,6 +228,7 @@ OS::~OS()
     const juce::ScopedLock construction(engineSetupLock());
     --enginesLeaving;
     samplesWatcherClient.reset();
+    auditionModel.store(nullptr, std::memory_order_release);
     sampleEditor.reset();
     if (usesPreviewManager)
         releasePreviewManager();
@@ -257,9 +258,10 @@ SampleEditorEngine& OS::getSampleEditor()
     {
         auto model = std::make_shared<SampleEditorEngine>([this](int key) { return getNoteName(key); });
         model->setPlaybackRate(double(getInternalRate()));
-        // Published under the engine lock: the audio thread reads the pointer while it renders.
-        const ScopedCriticalRegion locked(getEngineLock());
         sampleEditor = std::move(model);
+        // The audio thread reads its own pointer while it renders: a first use during a load need not wait for
+        // the engine lock the load holds.
+        auditionModel.store(sampleEditor.get(), std::memory_order_release);
     }
     return *sampleEditor;
 }

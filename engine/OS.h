@@ -167,6 +167,10 @@ public:
     void updateFxGroupLfos(int group);
     // Slots naming no source or destination are reset to "---" in the record.
     void rebuildFxGroupModMatrix(int group);
+    // A drag of a modulation slot to another row of the main matrix or of a group's: the slots in between move up
+    // or down by one. Edits (applyEdit), with what rendering resolved for the slots moving with them.
+    void moveMainModSlot(int from, int to);
+    void moveFxGroupModSlot(int group, int from, int to);
     void updateMainLfos();
     void applyTransposeAndTuning();
     // Busy (silent) while a sample slot loads, or a stored state was refused as corrupt or too old, or is of a
@@ -201,6 +205,8 @@ public:
     bool prepareOscillatorSample(int slot, const char* name);
     void shareLoadedSamples();
     void resetVariationCounters() noexcept;
+    // A slot takes a sample (or waveform) by name, decoded on the calling thread; an edit (applyEdit): while a
+    // load on another thread holds the records, the load makes it once it ends, on the slot it leaves.
     void loadOscillatorSample(int slot, const char* name);
 
     // Zone maps and names.
@@ -325,6 +331,8 @@ public:
     // sampleEditorActive is set, render mixes in its zone audition. Message thread; an import that ends after the
     // engine has gone still finds it through its own reference.
     std::shared_ptr<Tarq::SampleEditorEngine> sampleEditor;
+    // The same model as render reads it: published once it is made, with no wait for the engine lock.
+    std::atomic<Tarq::SampleEditorEngine*> auditionModel{nullptr};
     Tarq::SampleEditorEngine& getSampleEditor();
     std::shared_ptr<Tarq::SampleEditorEngine> shareSampleEditor();
     Tarq::TolvenNSKpreviewPlayer nksPreview;
@@ -352,6 +360,10 @@ public:
     void releaseLayerVoices(int layer) noexcept;
     void releaseLayerNoteVoices(int layer, int note, int cents) noexcept;
     void stopLayerVoices(int layer) noexcept;
+    // The editor's stops of running voices: a layer switched off falls silent at once, a panic resets the running
+    // state. Edits (applyEdit): while another thread holds the records, its holder makes them as it lets go.
+    void silenceLayer(int layer);
+    void panic();
     void startPatternPlayer(int layer, int velocity, int offset) noexcept;
     void playPatternNote(PatternPlayer& player, int layer, int startDelay, bool silent) noexcept;
     void releasePatternNote(PatternPlayer& player, int layer, bool silent) noexcept;
@@ -674,12 +686,13 @@ public:
     void resetEngine(bool soft);
 
     void releaseOscillatorSample(int slot);
-    // Switches a slot on or off as a source of a layer, under the engine lock: a slot no enabled layer used
-    // gets the default saw first, a slot only this layer used is released.
+    // Switches a slot on or off as a source of a layer, an edit (applyEdit): a slot no enabled layer used gets the
+    // default saw first, a slot only this layer used is released.
     void setLayerSourceOscillator(int layer, int slot, bool on);
     // The generators of the slot's kind from its preset name; the caller holds the engine lock.
     void createOscillatorGenerators(int slot);
     void deleteOscillatorGenerators(int slot);
+    // The slot's generators made again from its records (a new mode); an edit.
     void rebuildOscillatorGenerators(int slot);
     // Sample names come from presets and become paths: ".." parts and absolute paths are refused.
     static bool isSafeSampleName(const char* name) noexcept;
@@ -776,6 +789,8 @@ private:
     void refreshDerivedState();
     // updateFromPreset once the loads' lock is held.
     void refreshSound();
+    // loadOscillatorSample's work, as the edit makes it; the name is not the slot's own field.
+    void putOscillatorSample(int slot, const char* name);
     // `work` with the loads' lock held: its changes of structure batched, then the latencies they move.
     void runEdit(const std::function<void()>& work);
     // An edit's refresh holds the loads' lock, or holds nothing and has left a whole refresh to the holder, and

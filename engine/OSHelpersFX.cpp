@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -240,21 +242,86 @@ void refreshChain(OS& engine, int group)
         });
 }
 
-int addEffect(OS& engine, int group, int fxId, int position)
+namespace
 {
-    if (!validGroup(group) || FXId::name(fxId) == nullptr) return -1;
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
+// Switches the effect on and puts its name into the chain at the position; -1 (nothing changed) when the chain
+// holds it already or has no room.
+int insertEntry(OS& engine, int group, int fxId, int position)
+{
+    FX_CHAIN_PRESET& chain = chainOf(engine, group);
+    FX_CHAIN_PROP& prop = chain.prop;
     const int count = std::clamp<int>(prop.count, 0, kMaxChainEntries);
-    if (count >= kMaxChainEntries) return -1;
-    *FXId::enableByte(chainOf(engine, group), fxId) = 1;
+    if (count >= kMaxChainEntries || isInChain(chain, fxId)) return -1;
+    *FXId::enableByte(chain, fxId) = 1;
     const int at = position < 0 || position >= count ? count : position;
     for (int e = count; e > at; --e)
         std::memcpy(prop.entries[e], prop.entries[e - 1], kChainEntryLength);
     setText(prop.entries[at], FXId::name(fxId));
     prop.count = i8(count + 1);
-    refreshChain(engine, group);
     return at;
+}
+
+void takeOut(OS& engine, int group, int fxId)
+{
+    *FXId::enableByte(chainOf(engine, group), fxId) = 0;
+    removeFromChain(chainOf(engine, group).prop, fxId);
+}
+
+// A chain edit as the rule for edits makes it, with the refresh of the chains it names: the position `edit`
+// returns, or kLeftToLoad.
+int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()> edit)
+{
+    auto made = std::make_shared<int>(-1);
+    const bool now = engine.applyEdit(
+        [&engine, made, edit = std::move(edit), refreshed = std::vector<int>(groups)]
+        {
+            *made = edit();
+            if (*made >= 0)
+                for (const int g : refreshed)
+                    refreshChain(engine, g);
+        });
+    return now ? *made : kLeftToLoad;
+}
+} // namespace
+
+int addEffect(OS& engine, int group, int fxId, int position)
+{
+    if (!validGroup(group) || FXId::name(fxId) == nullptr) return -1;
+    return chainEdit(engine, {group}, [&engine, group, fxId, position] { return insertEntry(engine, group, fxId, position); });
+}
+
+int addNewEffect(OS& engine, int group, int fxId, int insertType, int position)
+{
+    if (!validGroup(group) || FXId::name(fxId) == nullptr) return -1;
+    return chainEdit(engine, {group},
+                     [&engine, group, fxId, insertType, position]
+                     {
+                         // The factory settings and the new entry reach the audio thread together, after the check.
+                         FX_CHAIN_PRESET& chain = chainOf(engine, group);
+                         if (isInChain(chain, fxId) || chain.prop.count >= kMaxChainEntries) return -1;
+                         initFXPreset(chain, fxId);
+                         if (const int slot = FXId::insertSlot(fxId); slot >= 0 && insertType >= 0)
+                             chain.inserts[slot].prop.type = u8(insertType);
+                         return insertEntry(engine, group, fxId, position);
+                     });
+}
+
+int moveEffect(OS& engine, int fromGroup, int fxId, int toGroup, int position, bool keepSource)
+{
+    if (!validGroup(fromGroup) || !validGroup(toGroup) || FXId::name(fxId) == nullptr) return -1;
+    return chainEdit(engine, {fromGroup, toGroup},
+                     [&engine, fromGroup, fxId, toGroup, position, keepSource]
+                     {
+                         FX_CHAIN_PRESET& from = chainOf(engine, fromGroup);
+                         FX_CHAIN_PRESET& to = chainOf(engine, toGroup);
+                         const int target = getFreeSlotForFX(to, fxId);
+                         if (target < 0 || !isInChain(from, fxId) || to.prop.count >= kMaxChainEntries) return -1;
+                         const auto source = getFXPresetBlock(from, fxId);
+                         const auto copy = getFXPresetBlock(to, target);
+                         std::memmove(copy.data, source.data, std::min(source.size, copy.size));
+                         if (!keepSource) takeOut(engine, fromGroup, fxId);
+                         return insertEntry(engine, toGroup, target, position);
+                     });
 }
 
 void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept
@@ -277,21 +344,49 @@ void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept
 void removeEffect(OS& engine, int group, int fxId)
 {
     if (!validGroup(group) || FXId::name(fxId) == nullptr) return;
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    *FXId::enableByte(chainOf(engine, group), fxId) = 0;
-    removeFromChain(chainOf(engine, group).prop, fxId);
-    refreshChain(engine, group);
+    chainEdit(engine, {group},
+              [&engine, group, fxId]
+              {
+                  takeOut(engine, group, fxId);
+                  return 0;
+              });
 }
 
 void storeChainOrder(OS& engine, int group, const juce::StringArray& slotNames)
 {
     if (!validGroup(group)) return;
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
-    const int count = std::min(std::clamp<int>(prop.count, 0, kMaxChainEntries), slotNames.size());
-    for (int e = 0; e < count; ++e)
-        setText(prop.entries[e], slotNames[e].toRawUTF8());
-    refreshChain(engine, group);
+    chainEdit(engine, {group},
+              [&engine, group, slotNames]
+              {
+                  FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
+                  const int count = std::clamp<int>(prop.count, 0, kMaxChainEntries);
+                  // Another order of the entries the chain holds; a list of others (a chain a load replaced
+                  // meanwhile) changes nothing.
+                  juce::StringArray held;
+                  for (int e = 0; e < count; ++e)
+                      held.add(textFromField(prop.entries[e], kChainEntryLength));
+                  juce::StringArray asked = slotNames;
+                  held.sort(false);
+                  asked.sort(false);
+                  if (held != asked) return -1;
+                  for (int e = 0; e < count; ++e)
+                      setText(prop.entries[e], slotNames[e].toRawUTF8());
+                  return 0;
+              });
+}
+
+void resetFXGroup(OS& engine, int group)
+{
+    if (!validGroup(group)) return;
+    engine.applyEdit(
+        [&engine, group]
+        {
+            FX_GROUP_PRESET& record = engine.currentPreset->fxGroups[group];
+            const u8 active = record.properties.active;
+            initFXGroup(record, group);
+            record.properties.active = active;
+            engine.updateFromPreset();
+        });
 }
 
 juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
@@ -350,20 +445,37 @@ bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer)
     return false;
 }
 
-bool setLayerFXGroup(OS& engine, int layer, int group)
+bool setLayerFXGroup(OS& engine, int layer, int group, const juce::String& newGroupName)
 {
     if (layer < 0 || layer >= kNumLayers || group < 0 || group > kMainFxGroup) return false;
-    OS_PRESET& preset = *engine.currentPreset;
-    const ScopedCriticalRegion lock(engine.getEngineLock());
-    const bool create = FX::getUnusedFXGroups(preset).contains(group);
-    if (create)
-    {
-        FX::initFXGroup(preset.fxGroups[group], group);
-        FX::refreshChain(engine, group);
-    }
-    preset.layers[layer].properties.fxGroup = i8(group);
-    // The latencies the routing moves, by the rule of every edit's refresh.
-    engine.updateFromPreset();
-    return create;
+    auto created = std::make_shared<bool>(false);
+    engine.applyEdit(
+        [&engine, layer, group, newGroupName, created]
+        {
+            OS_PRESET& preset = *engine.currentPreset;
+            *created = FX::getUnusedFXGroups(preset).contains(group);
+            if (*created)
+            {
+                FX::initFXGroup(preset.fxGroups[group], group);
+                if (newGroupName.isNotEmpty()) setText(preset.fxGroups[group].properties.name, newGroupName.toRawUTF8());
+                FX::refreshChain(engine, group);
+            }
+            preset.layers[layer].properties.fxGroup = i8(group);
+            // The latencies the routing moves, by the rule of every edit's refresh.
+            engine.updateFromPreset();
+        });
+    return *created;
+}
+
+void sendGroupToMain(OS& engine, int group)
+{
+    if (group < 0 || group >= kMainFxGroup) return;
+    engine.applyEdit(
+        [&engine, group]
+        {
+            for (auto& l : engine.currentPreset->layers)
+                if (l.properties.fxGroup == group) l.properties.fxGroup = i8(kMainFxGroup);
+            engine.updateFromPreset();
+        });
 }
 } // namespace OSHelpers::Layer

@@ -9,8 +9,9 @@
 class OS;
 
 // Effect helpers of the engine's editing vocabulary: slot names and labels, the insert-effect table, and the
-// chain and FX-group edits of the routing page. The edits change the edit buffer and bring the running chain
-// into line under the engine lock, so the audio thread never sees a half-changed chain.
+// chain and FX-group edits of the routing page. The edits go in by the engine's rule for edits (OS::applyEdit):
+// the records and the running chains change together, in one entry of the engine lock, and an edit made while a
+// load runs on another thread is not waited for: the load makes it once it lets go, on the records it leaves.
 namespace OSHelpers::FX
 {
 // Renders the 12 drawn patterns of every FX group's glitch record into that chain's glitch tables. Renders
@@ -48,15 +49,28 @@ bool isInChain(const FX_CHAIN_PRESET& chain, int fxId) noexcept;
 // none is free.
 int getFreeSlotForFX(const FX_CHAIN_PRESET& chain, int fxId) noexcept;
 
-// Switches the effect on and inserts its slot name at the position (appended when the position is outside
-// the chain). Returns the position, or -1 (nothing changed) for a full chain or an unknown kind.
+// What a chain edit returns when a load on another thread holds the records: it is made once that load ends, and
+// where it lands is not known yet.
+constexpr int kLeftToLoad = -2;
+// Switches the effect on and inserts its slot name at the position (appended when the position is outside the
+// chain), its settings as the record holds them. Returns the position, -1 (nothing changed) for a chain that holds
+// it already, a full chain or an unknown kind, or kLeftToLoad.
 int addEffect(OS& engine, int group, int fxId, int position);
+// The same with the effect's factory settings first, an insert slot of the type (when not negative).
+int addNewEffect(OS& engine, int group, int fxId, int insertType, int position);
+// Carries an effect with its settings into the first free slot of its kind in another group's chain, at the
+// position, and takes it out of its own unless kept (a copy). Returns as addEffect; -1 also when the source chain
+// no longer holds the effect.
+int moveEffect(OS& engine, int fromGroup, int fxId, int toGroup, int position, bool keepSource);
 // Switches the effect off and takes its name out of the chain; its settings stay in the record.
 void removeEffect(OS& engine, int group, int fxId);
 // Takes the first occurrence of the name out of the list; later names move up.
 void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept;
-// Writes a new processing order (slot names, as many as the chain holds) and rebuilds the chain.
+// Writes a new processing order of the chain's entries (their slot names) and rebuilds the chain; names that are
+// not the entries the chain holds change nothing.
 void storeChainOrder(OS& engine, int group, const juce::StringArray& slotNames);
+// A group back at its factory effects and name; whether it is active stays.
+void resetFXGroup(OS& engine, int group);
 // Brings a group's running chain into line with its record after an edit: routing, settings, latency.
 void refreshChain(OS& engine, int group);
 
@@ -74,7 +88,9 @@ namespace OSHelpers::Layer
 Tarq::IndexList<Tarq::kNumLayers> collectUsedFXGroups(const OS_PRESET& preset);
 // Whether a new group of its own would change anything for the layer.
 bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer);
-// Sends a layer to a group (16: the main chain); a group no enabled layer uses is created afresh first.
-// Returns whether a group was created.
-bool setLayerFXGroup(OS& engine, int layer, int group);
+// Sends a layer to a group (16: the main chain); a group no enabled layer uses is created afresh first, named
+// newGroupName when that is given. Returns whether a group was created (false when a load makes the edit).
+bool setLayerFXGroup(OS& engine, int layer, int group, const juce::String& newGroupName = {});
+// Sends every layer of a group to the main chain.
+void sendGroupToMain(OS& engine, int group);
 } // namespace OSHelpers::Layer

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include <span>
 
@@ -182,6 +183,52 @@ void OS::rebuildFxGroupModMatrix(int k)
     else
         getEngineLock().change([this, k, links] { fxChains[k].modLinks = links; });
     bumpChangeCounter(66 + k);
+}
+
+namespace
+{
+// The entry at `from` goes to `to`; the ones in between move up or down by one.
+template <typename T> void moveEntry(T* entries, int from, int to)
+{
+    if (from < to)
+        std::rotate(entries + from, entries + from + 1, entries + to + 1);
+    else
+        std::rotate(entries + to, entries + from, entries + from + 1);
+}
+
+constexpr bool validMove(int from, int to, int count) noexcept
+{
+    return from != to && from >= 0 && to >= 0 && from < count && to < count;
+}
+} // namespace
+
+void OS::moveMainModSlot(int from, int to)
+{
+    if (!validMove(from, to, int(std::size(currentPreset->modMatrix))))
+        return;
+    applyEdit(
+        [this, from, to]
+        {
+            // The slots and the destinations the control tick resolved for them move together.
+            const ScopedCriticalRegion lock(getEngineLock());
+            moveEntry(currentPreset->modMatrix, from, to);
+            moveEntry(mainModDestination, from, to);
+        });
+}
+
+void OS::moveFxGroupModSlot(int group, int from, int to)
+{
+    if (group < 0 || group >= kNumFxChains || !validMove(from, to, int(std::size(currentPreset->fxGroups[0].modSlots))))
+        return;
+    applyEdit(
+        [this, group, from, to]
+        {
+            {
+                const ScopedCriticalRegion lock(getEngineLock());
+                moveEntry(currentPreset->fxGroups[group].modSlots, from, to);
+            }
+            rebuildFxGroupModMatrix(group);
+        });
 }
 
 void OS::updateMainLfos()

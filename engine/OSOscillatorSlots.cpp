@@ -4,6 +4,7 @@
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -207,22 +208,31 @@ void OS::rebuildOscillatorGenerators(int n)
 {
     if (n < 0 || n >= kNumOscillators)
         return;
-    {
-        const ScopedCriticalRegion guard(getEngineLock());
-        deleteOscillatorGenerators(n);
-        createOscillatorGenerators(n);
-    }
-    updateFromPreset();
+    applyEdit(
+        [this, n]
+        {
+            {
+                const ScopedCriticalRegion guard(getEngineLock());
+                deleteOscillatorGenerators(n);
+                createOscillatorGenerators(n);
+            }
+            updateFromPreset();
+        });
 }
 
 void OS::loadOscillatorSample(int n, const char* name)
 {
     if (n < 0 || n >= kNumOscillators || name == nullptr)
         return;
-    // The name may be the slot's own preset field, which the steps below rewrite.
-    char own[ORVEL_OSCILLATOR::kNameSize] = {};
-    copyStringZeroed(own, name, ORVEL_OSCILLATOR::kNameSize);
-    name = own;
+    // The name may be the slot's own preset field, which the steps below rewrite; an edit left to a load reads
+    // it after the caller has gone.
+    std::array<char, ORVEL_OSCILLATOR::kNameSize> own{};
+    copyStringZeroed(own.data(), name, ORVEL_OSCILLATOR::kNameSize);
+    applyEdit([this, n, own] { putOscillatorSample(n, own.data()); });
+}
+
+void OS::putOscillatorSample(int n, const char* name)
+{
     suspendAndLock();
     {
         const juce::ScopeGuard resume{[this] { unlockAndResume(); }};

@@ -495,3 +495,26 @@ void OS::resetEngine(bool soft)
     }
     LatencyCompensation::update(*this, processor, false);
 }
+
+void OS::silenceLayer(int layer)
+{
+    if (layer < 0 || layer >= kNumLayers)
+        return;
+    applyEdit(
+        [this, layer]
+        {
+            suspendAndLock();
+            const juce::ScopeGuard resume{[this] { unlockAndResume(); }};
+            stopLayerVoices(layer);
+        });
+}
+
+void OS::panic()
+{
+    applyEdit(
+        [this]
+        {
+            const ScopedCriticalRegion locked(getEngineLock());
+            resetEngine(true);
+        });
+}

@@ -83,8 +83,9 @@ void OS::render(f32** outputs, i32 n)
 {
     if (n <= 0 || outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || buffers[63] == nullptr)
         return;
-    if (sampleEditorActive && sampleEditor != nullptr)
-        sampleEditor->renderAudition(outputs, 2, n);
+    if (sampleEditorActive)
+        if (auto* model = auditionModel.load(std::memory_order_acquire))
+            model->renderAudition(outputs, 2, n);
     // Framework buffers 0-31 are the layer pairs, 32-63 the FX-group input pairs; groups 0 and 1 double as the
     // voice pair and the second filter pair until the group mix starts.
     auto layerPair = [this](int L) noexcept { return &buffers[2 * L]; };

@@ -47,16 +47,22 @@ bool OscClipboard::pasteOscillator(OS& engine, int slot)
 {
     if (copied == 0 || slot < 0 || slot >= kNumOscillators)
         return false;
-    auto& p = *engine.currentPreset;
-    engine.suspendAndLock();
-    const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
-    engine.initEventPool();
-    p.osc[slot] = osc;
-    p.fm[slot] = fm;
-    p.cloud[slot] = cloud;
-    p.retro[slot] = retro;
-    p.grain[slot] = grain;
-    if (std::strncmp(name.name, p.oscNames[slot].name, sizeof(name.name)) != 0)
-        engine.loadOscillatorSample(slot, name.name);
+    // An edit (OS::applyEdit): a load on another thread that holds the records meanwhile makes it once it ends,
+    // from what the clipboard held when it was asked for.
+    engine.applyEdit(
+        [&engine, slot, held = *this]
+        {
+            auto& p = *engine.currentPreset;
+            engine.suspendAndLock();
+            const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+            engine.initEventPool();
+            p.osc[slot] = held.osc;
+            p.fm[slot] = held.fm;
+            p.cloud[slot] = held.cloud;
+            p.retro[slot] = held.retro;
+            p.grain[slot] = held.grain;
+            if (std::strncmp(held.name.name, p.oscNames[slot].name, sizeof(held.name.name)) != 0)
+                engine.loadOscillatorSample(slot, held.name.name);
+        });
     return true;
 }

@@ -1,11 +1,14 @@
 #include "engine/OscillatorHelpers.h"
 #include "foundation/TextUtilities.h"
 
+#include "content/samples/OscillatorDropImport.h"
+
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/Preferences.h"
 #include "foundation/SampleNameCache.h"
 #include "state/records/OscillatorSlotQueries.h"
+#include "state/records/PresetDefaults.h"
 
 #include <cstring>
 
@@ -19,21 +22,21 @@ juce::StringArray favouriteExpansions(const OS& engine)
 }
 
 // The first favourite pack other than the virtual-analog folder, else the factory pack.
-juce::String defaultExpansion(const OS& engine)
+juce::String defaultExpansion(const juce::StringArray& favourites)
 {
-    for (const auto& name : favouriteExpansions(engine))
+    for (const auto& name : favourites)
         if (name.isNotEmpty() && !name.equalsIgnoreCase("OSC")) return name;
     return "ROM5";
 }
 
 // The pack a new wavetable slot starts in: the slot's own when it holds wavetables, else a favourite that does.
-juce::String wavetableExpansion(const OS& engine, const juce::String& name)
+juce::String wavetableExpansion(const OS& engine, const juce::StringArray& favourites, const juce::String& name)
 {
     const auto own = name.upToFirstOccurrenceOf("/", false, false);
     const auto& cache = engine.sampleNames;
     if (cache != nullptr && cache->hasAmpersandSamples(own)) return own;
     if (cache != nullptr)
-        for (const auto& favourite : favouriteExpansions(engine))
+        for (const auto& favourite : favourites)
             if (cache->hasAmpersandSamples(favourite)) return favourite;
     return "Rom4WT";
 }
@@ -55,44 +58,97 @@ void setReleasedSlotRecord(OS_PRESET& preset, int slot) noexcept
 
 void removeUnusedOscillators(OS& engine)
 {
-    const auto unused = getUnusedOscillators(engine.preset);
-    for (int i = 0; i < unused.size(); ++i)
-    {
-        setReleasedSlotRecord(engine.preset, unused[i]);
-        engine.releaseOscillatorSample(unused[i]);
-    }
+    engine.applyEdit(
+        [&engine]
+        {
+            const auto unused = getUnusedOscillators(engine.preset);
+            for (int i = 0; i < unused.size(); ++i)
+            {
+                setReleasedSlotRecord(engine.preset, unused[i]);
+                engine.releaseOscillatorSample(unused[i]);
+            }
+        });
 }
 
 void setOscillatorKind(OS& engine, int slot, int kind)
 {
     if (slot < 0 || slot >= kNumOscillators) return;
-    auto& osc = engine.preset.osc[slot];
-    auto& stored = engine.preset.oscNames[slot].name;
-    juce::String name = textFromField(stored, sizeof(stored));
-    osc.pitchOn = 0;
-    osc.timestretchMode = 0;
-    // A plain sample name survives a change between the sample-playing kinds; waveforms and wavetables do not.
-    const bool ordinarySample = !name.startsWith("OSC") && !name.contains("/&");
-    switch (kind)
-    {
-    case kOscVirtualAnalog: name = "OSC/BASIC_SAW"; break;
-    case kOscSample:
-    case kOscRetro:
-    case kOscCloud:
-    case kOscGrain:
-        if (!ordinarySample) name = defaultExpansion(engine) + "/";
-        break;
-    case kOscTimestretch:
-        if (!ordinarySample) name = defaultExpansion(engine) + "/";
-        osc.pitchOn = 1;
-        osc.timestretchMode = 3;
-        break;
-    case kOscWavetable: name = wavetableExpansion(engine, name) + "/"; break;
-    case kOscFM: name.clear(); break;
-    default: break;
-    }
-    if (kind >= 0 && kind < kNumOscillatorTypes) osc.type = u8(kind);
-    engine.loadOscillatorSample(slot, name.toRawUTF8());
+    // The preferences are the message thread's: read here, not where a load makes the edit.
+    engine.applyEdit(
+        [&engine, slot, kind, favourites = favouriteExpansions(engine)]
+        {
+            auto& osc = engine.preset.osc[slot];
+            auto& stored = engine.preset.oscNames[slot].name;
+            juce::String name = textFromField(stored, sizeof(stored));
+            osc.pitchOn = 0;
+            osc.timestretchMode = 0;
+            // A plain sample name survives a change between the sample-playing kinds; waveforms and wavetables
+            // do not.
+            const bool ordinarySample = !name.startsWith("OSC") && !name.contains("/&");
+            switch (kind)
+            {
+            case kOscVirtualAnalog: name = "OSC/BASIC_SAW"; break;
+            case kOscSample:
+            case kOscRetro:
+            case kOscCloud:
+            case kOscGrain:
+                if (!ordinarySample) name = defaultExpansion(favourites) + "/";
+                break;
+            case kOscTimestretch:
+                if (!ordinarySample) name = defaultExpansion(favourites) + "/";
+                osc.pitchOn = 1;
+                osc.timestretchMode = 3;
+                break;
+            case kOscWavetable: name = wavetableExpansion(engine, favourites, name) + "/"; break;
+            case kOscFM: name.clear(); break;
+            default: break;
+            }
+            if (kind >= 0 && kind < kNumOscillatorTypes) osc.type = u8(kind);
+            engine.loadOscillatorSample(slot, name.toRawUTF8());
+        });
+}
+
+void resetOscillator(OS& engine, int slot)
+{
+    if (slot < 0 || slot >= kNumOscillators) return;
+    engine.applyEdit(
+        [&engine, slot]
+        {
+            {
+                const ScopedCriticalRegion lock(engine.getEngineLock());
+                setOscillatorDefaults(engine.preset.osc[slot]);
+            }
+            engine.loadOscillatorSample(slot, "OSC/BASIC_SAW");
+        });
+}
+
+void setVariationMode(OS& engine, int slot, int mode)
+{
+    if (slot < 0 || slot >= kNumOscillators) return;
+    engine.applyEdit(
+        [&engine, slot, mode]
+        {
+            const ScopedCriticalRegion guard(engine.getEngineLock());
+            engine.preset.osc[slot].variation = i8(mode);
+        });
+}
+
+void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode)
+{
+    if (slot < 0 || slot >= kNumOscillators) return;
+    engine.applyEdit(
+        [&engine, slot, sampleName, variationMode]
+        {
+            // The audio thread stays out until the record and its slot agree again.
+            engine.suspendAndLock();
+            const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+            auto& osc = engine.preset.osc[slot];
+            const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
+            if (retype) osc.type = kOscSample;
+            if (variationMode >= 0) osc.variation = i8(variationMode);
+            engine.loadOscillatorSample(slot, sampleName.toRawUTF8());
+            if (retype) engine.updateFromPreset();
+        });
 }
 
 std::vector<FMOperatorPlacement> getFMAlgorithmLayout(int algorithm)

@@ -20,6 +20,14 @@ void removeUnusedOscillators(OS& engine);
 // sample-playing kinds; a waveform or wavetable name becomes the kind's starting point (a favourite pack, else
 // the factory one).
 void setOscillatorKind(OS& engine, int slot, int kind);
+// The slot at its default settings, playing the default saw.
+void resetOscillator(OS& engine, int slot);
+// How the slot picks among a sample's variations (its record's variation byte).
+void setVariationMode(OS& engine, int slot, int mode);
+// An import's sample goes into the slot: a kind that plays sample zones (else the sample kind), the variation
+// mode (a negative one keeps the slot's) and the sample. These are edits (OS::applyEdit): a load that holds the
+// records meanwhile makes them once it ends, on the slot it leaves.
+void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode);
 
 // Where the FM page draws an operator, in grid cells, and which entries it feeds ("A" entry 3 ... "D" entry 0).
 struct FMOperatorPlacement

@@ -245,10 +245,7 @@ void GUI_Footer::transpose(int direction)
 
 void GUI_Footer::panic()
 {
-    auto& engine = *editor.engine;
-    engine.lock();
-    engine.resetEngine(true);
-    engine.unlock();
+    editor.engine->panic();
     ++panicCount;
 }
 

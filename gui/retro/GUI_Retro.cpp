@@ -496,8 +496,7 @@ void GUI_Retro::mainEffectPowered(int fxId)
     const auto* enable = FXId::enableByte(chain, fxId);
     if (enable != nullptr && *enable != 0 && !OSHelpers::FX::isInChain(chain, fxId))
     {
-        OSHelpers::FX::initFXPreset(chain, fxId);
-        OSHelpers::FX::addEffect(engine, kMainFxGroup, fxId, -1);
+        OSHelpers::FX::addNewEffect(engine, kMainFxGroup, fxId, -1, -1);
         editor.directMemory.updateAll();
         return;
     }

@@ -5,6 +5,7 @@
 #include "dsp/effects/FXId.h"
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "engine/FxGroupClipboard.h"
 #include "engine/LayerClipboard.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OscClipboard.h"
@@ -28,12 +29,14 @@
 #include "state/records/OscillatorSlotQueries.h"
 #include "state/records/PresetDefaults.h"
 #include "support/AudioMeasure.h"
+#include "support/MainChainSounds.h"
 #include "tables/SharedTables.h"
 #include "tests/gui/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -1721,6 +1724,76 @@ TEST_F(RoutingConcurrencyThreaded, InspectorChangesWhileTheHostSavesTheStateLeav
     EXPECT_EQ(std::memcmp(&restored->getEngine().instance.routingUi, &engine().instance.routingUi,
                           sizeof(engine().instance.routingUi)),
               0);
+}
+
+// The page never waits for a load on another thread: an effect added from the page, or an FX group pasted, while
+// a load holds its locks (as long as its samples take) returns at once and goes in once the load lets go, on the
+// sound it loaded.
+TEST_F(RoutingConcurrencyThreaded, AnEffectAddedOrAGroupPastedDuringAHeldLoadReturnsAtOnceAndGoesInAfterIt)
+{
+    constexpr int kPastedGroup = 3;
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> edit;
+        std::function<void()> expectMade;
+    };
+    std::unique_ptr<FX_GROUP_PRESET> copied;
+    const Case cases[] = {
+        {"add effect", [&] { return RoutingActions::addEffect(*editor, kMainFxGroup, FXId::kDelay, -1, 0); },
+         [&]
+         {
+             EXPECT_TRUE(OSHelpers::FX::isInChain(mainChain(), FXId::kDelay));
+             EXPECT_EQ(mainChain().delay.enable, 1);
+             EXPECT_EQ(test::mainChainDiffers(engine()), "");
+         }},
+        {"paste FX group", [&] { return FxGroupClipboard::get().pasteFxGroup(engine(), preset().fxGroups[kPastedGroup]); },
+         [&] { EXPECT_EQ(std::memcmp(&preset().fxGroups[kPastedGroup].chain, &copied->chain, sizeof copied->chain), 0); }},
+    };
+    const auto loaded = soundState([](OS_PRESET& p) { setText(p.layers[0].properties.name, "loaded"); });
+    using Clock = std::chrono::steady_clock;
+    for (const auto& c : cases)
+    {
+        loadSound(
+            [](OS_PRESET& p)
+            {
+                p.fxGroups[2].chain.delay.enable = 1;
+                setText(p.fxGroups[2].chain.prop.entries[0], FXId::name(FXId::kDelay));
+                p.fxGroups[2].chain.prop.count = 1;
+            });
+        FxGroupClipboard::get().copyFxGroup(preset().fxGroups[2]);
+        copied = std::make_unique<FX_GROUP_PRESET>(preset().fxGroups[2]);
+        std::atomic<bool> held{false}, returned{false};
+        std::thread load(
+            [&]
+            {
+                // Held as a load holds them while it decodes: the loads' lock, and the engine lock inside it. It
+                // writes the records once the edit has returned (or the hold is over): the page reads them as it
+                // returns.
+                auto loads = engine().lockStateLoads();
+                engine().suspendAndLock();
+                held = true;
+                const auto until = Clock::now() + std::chrono::milliseconds(1500);
+                while (!returned && Clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize()));
+                engine().unlockAndResume();
+                loads.unlock();
+            });
+        while (!held)
+            std::this_thread::yield();
+        const auto begun = Clock::now();
+        EXPECT_TRUE(c.edit()) << c.name;
+        const auto took = Clock::now() - begun;
+        returned = true;
+        load.join();
+        GuiTest::pump(20);
+        EXPECT_LT(took, std::chrono::milliseconds(200)) << c.name << " waited for the held load";
+        // The loaded sound, with the edit made after it.
+        EXPECT_EQ(textFromField(preset().layers[0].properties.name), "loaded") << c.name;
+        c.expectMade();
+    }
 }
 
 // The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.

@@ -60,12 +60,7 @@ GUI_LayerOverview::Layer::Layer(GUI_LayerOverview& o, int l)
     power.onClick = [this] {
         auto& p = *owner.engine.currentPreset;
         // A layer switched off falls silent at once, not when its voices end.
-        if (p.featureMatrix[layer].mute != 0)
-        {
-            owner.engine.suspendAndLock();
-            owner.engine.stopLayerVoices(layer);
-            owner.engine.unlockAndResume();
-        }
+        if (p.featureMatrix[layer].mute != 0) owner.engine.silenceLayer(layer);
         updateStates();
         owner.engine.updateFromPreset();
     };

@@ -38,26 +38,7 @@ GUI_mod_Matrix::GUI_mod_Matrix(OrvelEditor& e) : editor(e)
     list.onDragEnded = [this](int from, int to) {
         list.resetOrder();
         if (from == to || from < 0 || to < 0 || from >= kRows || to >= kRows) return;
-        {
-            // The slots and the destinations the control tick resolved for them move together.
-            const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-            auto& slots = presetOf(editor).modMatrix;
-            auto& resolved = editor.engine->mainModDestination;
-            const MODMATRIX_SLOT moved = slots[from];
-            const i32 movedDestination = resolved[from];
-            if (from < to)
-            {
-                std::copy(slots + from + 1, slots + to + 1, slots + from);
-                std::copy(resolved + from + 1, resolved + to + 1, resolved + from);
-            }
-            else
-            {
-                std::copy_backward(slots + to, slots + from, slots + from + 1);
-                std::copy_backward(resolved + to, resolved + from, resolved + from + 1);
-            }
-            slots[to] = moved;
-            resolved[to] = movedDestination;
-        }
+        editor.engine->moveMainModSlot(from, to);
         refreshRows(std::min(from, to), std::max(from, to));
         editor.scheduleUndoSnapshot(false);
     };

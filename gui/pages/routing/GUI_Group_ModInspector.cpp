@@ -148,14 +148,7 @@ GUI_Group_ModInspector::GUI_Group_ModInspector(OrvelEditor& e, FX_GROUP_PRESET& 
     list.onDragEnded = [this](int from, int to) {
         list.resetOrder();
         if (from == to || from < 0 || to < 0 || from >= kRows || to >= kRows) return;
-        {
-            const Tarq::ScopedCriticalRegion lock(editor.engine->getEngineLock());
-            auto* slots = record.modSlots;
-            if (from < to)
-                std::rotate(slots + from, slots + from + 1, slots + to + 1);
-            else
-                std::rotate(slots + to, slots + from, slots + from + 1);
-        }
+        editor.engine->moveFxGroupModSlot(group, from, to);
         auto& registry = editor.directMemory;
         for (auto& slot : record.modSlots)
             for (const void* field : {static_cast<const void*>(&slot.enable), static_cast<const void*>(slot.source),

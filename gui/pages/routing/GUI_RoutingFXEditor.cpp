@@ -176,15 +176,9 @@ void GUI_RoutingFXEditor::acceptEffectFrom(GUI_RoutingFXEditor& source, int sour
     const int kind = FXId::fromName(source.getOrder()[sourceIndex]->getComponentID().toRawUTF8(), kChainEntryLength);
     const int target = OSHelpers::FX::getFreeSlotForFX(chain, kind);
     if (target < 0) return;
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        const auto from = OSHelpers::FX::getFXPresetBlock(source.chain, kind);
-        const auto to = OSHelpers::FX::getFXPresetBlock(chain, target);
-        std::memcpy(to.data, from.data, std::min(from.size, to.size));
-        if (!juce::ModifierKeys::currentModifiers.isCommandDown() && !juce::ModifierKeys::currentModifiers.isCtrlDown())
-            OSHelpers::FX::removeEffect(*editor.engine, source.group, kind);
-        OSHelpers::FX::addEffect(*editor.engine, group, target, targetIndex);
-    }
+    const auto& keys = juce::ModifierKeys::currentModifiers;
+    OSHelpers::FX::moveEffect(*editor.engine, source.group, kind, group, targetIndex,
+                              keys.isCommandDown() || keys.isCtrlDown());
     RoutingActions::edited(editor);
 }
 

@@ -294,14 +294,7 @@ void GUI_RoutingGroupItem::showMenu()
 
 void GUI_RoutingGroupItem::resetGroup()
 {
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        const u8 active = record.properties.active;
-        setFxGroupDefaults(record);
-        record.properties.active = active;
-        setText(record.properties.name, ("fxgrp" + std::to_string(index + 1)).c_str());
-        editor.engine->updateFromPreset();
-    }
+    OSHelpers::FX::resetFXGroup(*editor.engine, index);
     RoutingActions::edited(editor);
 }
 
@@ -329,10 +322,7 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
     editor.directMemory.addCallback(
         [this, &bypassByte]
         {
-            if (bypassByte == 0) return;
-            editor.engine->suspendAndLock();
-            editor.engine->stopLayerVoices(index);
-            editor.engine->unlockAndResume();
+            if (bypassByte != 0) editor.engine->silenceLayer(index);
         },
         this, &bypassByte, TolvenDirectMemory::byteField, false);
     editor.directMemory.bind(mute, &p.layers[layer].properties.mute, TolvenDirectMemory::onOffByte);
@@ -680,10 +670,6 @@ juce::PopupMenu GUI_RoutingOSCItem::buildMenu()
 
 void GUI_RoutingOSCItem::resetOscillator()
 {
-    {
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        setOscillatorDefaults(presetOf(editor).osc[index]);
-    }
-    editor.engine->loadOscillatorSample(index, "OSC/BASIC_SAW");
+    OscillatorHelpers::resetOscillator(*editor.engine, index);
     RoutingActions::recordsReplaced(editor);
 }

@@ -425,30 +425,19 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
     if (auto* layer = dynamic_cast<GUI_RoutingLayerItem*>(destination))
     {
         const int l = layer->getIndex();
-        RoutingActions::setLayerSourceOscillator(editor, l, source->getIndex(), false);
-        // A layer left without a source plays nothing: it goes off.
-        if (getLayerOscillators(p, l).empty())
-        {
-            {
-                const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-                p.layers[l].properties.enable = 0;
-                editor.engine->updateFromPreset();
-            }
-            editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
-        }
+        const int slot = source->getIndex();
+        // A layer left without a source goes off with it.
+        LayerHelpers::cutLayerSource(*editor.engine, l, slot);
+        editor.directMemory.fieldChanged(&p.layers[l].sourceOsc.oscillators[slot]);
+        RoutingActions::edited(editor);
+        if (getLayerOscillators(p, l).empty()) editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
     }
     else if (auto* fromLayer = dynamic_cast<GUI_RoutingLayerItem*>(source))
         RoutingActions::sendLayerToGroup(editor, fromLayer->getIndex(), OSHelpers::FX::kMainGroup);
     else
     {
         // A group's wire to Main FX sends all its layers there directly.
-        const int g = source->getIndex();
-        {
-            const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-            for (auto& l : p.layers)
-                if (l.properties.fxGroup == g) l.properties.fxGroup = i8(OSHelpers::FX::kMainGroup);
-            editor.engine->updateFromPreset();
-        }
+        OSHelpers::Layer::sendGroupToMain(*editor.engine, source->getIndex());
         for (auto& l : p.layers)
             editor.directMemory.fieldChanged(&l.properties.fxGroup);
         RoutingActions::edited(editor);

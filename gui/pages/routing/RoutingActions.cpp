@@ -147,13 +147,14 @@ void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterL
 {
     if (layer < 0 || layer >= kNumLayers) return;
     auto& p = preset(editor);
-    const bool created = OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group);
-    if (created && nameAfterLayer)
+    // A group made for the layer is named after it, unless the layer keeps its default name.
+    juce::String name;
+    if (nameAfterLayer)
     {
-        const juce::String name = text(p.layers[layer].properties.name, 64);
-        if (name.isNotEmpty() && name != "layer" + juce::String(layer + 1))
-            setText(p.fxGroups[group].properties.name, name.toRawUTF8());
+        name = text(p.layers[layer].properties.name, 64);
+        if (name == "layer" + juce::String(layer + 1)) name.clear();
     }
+    OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group, name);
     editor.directMemory.fieldChanged(&p.layers[layer].properties.fxGroup);
     edited(editor);
 }
@@ -276,20 +277,14 @@ bool addEffect(OrvelEditor& editor, int group, int fxId, int insertType, int pos
         editor.showDialog("Add effect", "This effect chain has no room for another effect.", "OK", nullptr);
         return false;
     }
-    {
-        // The reset settings and the new entry reach the audio thread together.
-        const ScopedCriticalRegion lock(editor.engine->getEngineLock());
-        OSHelpers::FX::initFXPreset(chain, fxId);
-        if (const int slot = FXId::insertSlot(fxId); slot >= 0 && insertType >= 0)
-            chain.inserts[slot].prop.type = u8(insertType);
-        position = OSHelpers::FX::addEffect(*editor.engine, group, fxId, position);
-    }
+    position = OSHelpers::FX::addNewEffect(*editor.engine, group, fxId, insertType, position);
     editor.directMemory.fieldChanged(FXId::enableByte(chain, fxId));
     edited(editor);
     if (auto* page = findPage(editor))
     {
         page->getInspector().showFXInspector(group);
-        page->getInspector().scrollToEffect(position);
+        // Made by a load that runs meanwhile, the entry is not there yet: the inspector shows the chain as it is.
+        if (position >= 0) page->getInspector().scrollToEffect(position);
     }
     return true;
 }

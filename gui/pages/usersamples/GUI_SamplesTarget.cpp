@@ -4,6 +4,7 @@
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_ImportWavetable.h"
 #include "gui/pages/usersamples/ImportGate.h"
@@ -27,11 +28,7 @@ class EditorDropHost : public OscillatorDropHost
     }
     void setVariationMode(u8 mode) override
     {
-        if (auto* engine = os())
-        {
-            const ScopedCriticalRegion guard(engine->getEngineLock());
-            engine->currentPreset->osc[oscillator].variation = i8(mode);
-        }
+        if (auto* engine = os()) OscillatorHelpers::setVariationMode(*engine, oscillator, mode);
     }
     juce::String getOscillatorSampleName() override
     {

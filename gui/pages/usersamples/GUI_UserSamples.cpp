@@ -1,9 +1,9 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "foundation/TextUtilities.h"
 
-#include "content/samples/OscillatorDropImport.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/samples/EndEditTask.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "foundation/FileUtilities.h"
@@ -447,19 +447,9 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         return;
     }
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    {
-        // The audio thread stays out until the record and its slot agree again.
-        os.suspendAndLock();
-        const juce::ScopeGuard resume{[this] { os.unlockAndResume(); }};
-        auto& osc = os.currentPreset->osc[oscillator];
-        const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
-        if (retype) osc.type = kOscSample;
-        const u8 count = engine.getImport().variations;
-        if (count == 1) osc.variation = 1;
-        if (count == 2) osc.variation = 4;
-        os.loadOscillatorSample(oscillator, engine.getSampleName().toRawUTF8());
-        if (retype) os.updateFromPreset();
-    }
+    // One variation plays the first, two alternate; other counts keep the slot's mode.
+    const u8 count = engine.getImport().variations;
+    OscillatorHelpers::putImportedSample(os, oscillator, engine.getSampleName(), count == 1 ? 1 : count == 2 ? 4 : -1);
     // The slot is built from the model the import handed over, not from what a rebuild begun earlier read.
     if (engine.hasFile()) ::OSHelpers::Samples::updateSampleSlot(os, oscillator);
     if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();
