@@ -271,6 +271,41 @@ TEST(CommandLine, InitRefusesAUserSampleItHasNoMemoryForAndSaysWhatItNeeds)
     EXPECT_FALSE(folder.getChildFile("x.fxp").exists());
 }
 
+namespace
+{
+// A preset playing the user sample `name`, made by `orvel init` from a short FLAC; the copy of the FLAC the
+// sample reads is `source`, for a test to change.
+struct UserSamplePreset
+{
+    juce::File folder, preset, source;
+};
+
+void makeUserSamplePreset(const juce::String& name, UserSamplePreset& out)
+{
+    out.folder = Tarq::test::scratchFolder("cli-load-" + name);
+    const auto audio = out.folder.getChildFile(name + ".flac");
+    Tarq::test::FlacSpec small;
+    small.frames = 44100;
+    ASSERT_TRUE(Tarq::test::writeFlac(audio, small));
+    out.preset = out.folder.getChildFile(name + ".fxp");
+    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", out.preset.getFullPathName()};
+    const auto made = orvel(init);
+    ASSERT_EQ(made.exit, 0) << describe(init, made);
+    out.source = OSHelpers::Samples::getUserSampleFile("User Samples/" + name).getSiblingFile(name + ".flac");
+    ASSERT_TRUE(out.source.existsAsFile());
+}
+
+// A render of the preset fails, and says `expected` of the slot.
+void expectRenderSays(const UserSamplePreset& made, const juce::String& expected, const juce::StringArray& limit = {})
+{
+    const juce::StringArray render{"render", "--preset", made.preset.getFullPathName(), "--seconds", "0.1", "--out",
+                                   made.folder.getChildFile("never.wav").getFullPathName()};
+    const auto played = orvel(render, limit);
+    EXPECT_EQ(played.exit, 1) << describe(render, played);
+    EXPECT_TRUE(played.errors.joinIntoString("\n").contains(expected)) << describe(render, played);
+}
+} // namespace
+
 // A user sample whose source the memory cannot hold is not damaged: its load says it is out of memory. The
 // sample is made of a short FLAC, which is then replaced by one that decodes to 8 GB, more than the address-space
 // limit lets the render have.
@@ -279,51 +314,22 @@ TEST(CommandLine, RenderOfAUserSampleWhoseSourceTheMemoryCannotHoldSaysOutOfMemo
 #if defined(ORVEL_SANITIZED)
     GTEST_SKIP() << "a sanitizer's runtime does not start under an address-space limit";
 #endif
-    const auto folder = Tarq::test::scratchFolder("cli-load-no-memory");
-    const auto audio = folder.getChildFile("Grows.flac");
-    Tarq::test::FlacSpec small;
-    small.frames = 44100;
-    ASSERT_TRUE(Tarq::test::writeFlac(audio, small));
-    const auto preset = folder.getChildFile("Grows.fxp");
-    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", preset.getFullPathName()};
-    const auto made = orvel(init);
-    ASSERT_EQ(made.exit, 0) << describe(init, made);
-    const auto source = OSHelpers::Samples::getUserSampleFile("User Samples/Grows").getSiblingFile("Grows.flac");
-    ASSERT_TRUE(source.existsAsFile());
+    UserSamplePreset made;
+    ASSERT_NO_FATAL_FAILURE(makeUserSamplePreset("Grows", made));
     Tarq::test::FlacSpec spec;
     spec.channels = 8;
     spec.frames = std::int64_t(1) << 28;
-    ASSERT_TRUE(Tarq::test::writeFlac(source, spec));
-
-    const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--seconds", "0.1", "--out",
-                                   folder.getChildFile("never.wav").getFullPathName()};
-    const auto played = orvel(render, {"prlimit", "--as=4294967296"});
-    EXPECT_EQ(played.exit, 1) << describe(render, played);
-    EXPECT_TRUE(played.errors.joinIntoString("\n").contains("oscillator 1: out of memory: \"User Samples/Grows\""))
-        << describe(render, played);
+    ASSERT_TRUE(Tarq::test::writeFlac(made.source, spec));
+    expectRenderSays(made, "oscillator 1: out of memory: \"User Samples/Grows\"", {"prlimit", "--as=4294967296"});
 }
 
 // A user sample whose source file was moved away is missing, not damaged: the render says so.
 TEST(CommandLine, RenderOfAUserSampleWhoseSourceIsGoneSaysFileMissing)
 {
-    const auto folder = Tarq::test::scratchFolder("cli-load-source-gone");
-    const auto audio = folder.getChildFile("Gone.flac");
-    Tarq::test::FlacSpec small;
-    small.frames = 44100;
-    ASSERT_TRUE(Tarq::test::writeFlac(audio, small));
-    const auto preset = folder.getChildFile("Gone.fxp");
-    const juce::StringArray init{"init", "--user-sample", audio.getFullPathName(), "--out", preset.getFullPathName()};
-    const auto made = orvel(init);
-    ASSERT_EQ(made.exit, 0) << describe(init, made);
-    const auto source = OSHelpers::Samples::getUserSampleFile("User Samples/Gone").getSiblingFile("Gone.flac");
-    ASSERT_TRUE(source.moveFileTo(folder.getChildFile("Moved.flac")));
-
-    const juce::StringArray render{"render", "--preset", preset.getFullPathName(), "--seconds", "0.1", "--out",
-                                   folder.getChildFile("never.wav").getFullPathName()};
-    const auto played = orvel(render);
-    EXPECT_EQ(played.exit, 1) << describe(render, played);
-    EXPECT_TRUE(played.errors.joinIntoString("\n").contains("oscillator 1: file missing: \"User Samples/Gone\""))
-        << describe(render, played);
+    UserSamplePreset made;
+    ASSERT_NO_FATAL_FAILURE(makeUserSamplePreset("Gone", made));
+    ASSERT_TRUE(made.source.moveFileTo(made.folder.getChildFile("Moved.flac")));
+    expectRenderSays(made, "oscillator 1: file missing: \"User Samples/Gone\"");
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)
