@@ -452,6 +452,11 @@ TEST_F(ArpPage, PresetFileRoundTripsItsBytes)
     auto* list = main.getPresetList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isShowing());
+    // As tall as the arpeggiator's list is, inside the window.
+    const auto& host = *list->getTopLevelComponent();
+    EXPECT_NE(&host, list);
+    EXPECT_GE(list->getHeight(), 500);
+    EXPECT_TRUE(host.getLocalBounds().contains(host.getLocalArea(list, list->getLocalBounds())));
     list->getNameField().setText("Round Trip");
     list->getSaveButton().triggerClick();
     GuiTest::pump(50);

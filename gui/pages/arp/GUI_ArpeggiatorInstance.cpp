@@ -460,7 +460,7 @@ void GUI_ArpeggiatorInstance::showArpPresetsMenu()
     }
     auto& names = host.getEngine().arpNames;
     if (names == nullptr) return;
-    presetList = std::make_unique<GUI_PresetListboxFrame>(*names, "Arp Presets", 350, getTopLevelComponent());
+    presetList = std::make_unique<GUI_PresetListboxFrame>(*names, "Arp Presets", 500, getTopLevelComponent());
     juce::Component::SafePointer<GUI_ArpeggiatorInstance> safe(this);
     presetList->onClose = [safe]
     {
