@@ -13,6 +13,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/librarian/GUI_LibrarianBase.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "tables/SharedTables.h"
 
@@ -380,9 +381,7 @@ juce::PopupMenu GUI_Header::buildPresetMenu()
 
 void GUI_Header::showPresetMenu()
 {
-    auto options = juce::PopupMenu::Options().withTargetComponent(&menu);
-    if (auto* parent = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(parent);
-    buildPresetMenu().showMenuAsync(options);
+    buildPresetMenu().showMenuAsync(PopupPlacement::menuOptions(menu));
 }
 
 void GUI_Header::paint(juce::Graphics& g)

@@ -8,6 +8,7 @@
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/drawing/Icons.h"
@@ -245,8 +246,7 @@ juce::PopupMenu GUI_LayerButton::buildMenu()
 void GUI_LayerButton::showMenu()
 {
     juce::Component::SafePointer<GUI_LayerButton> safe(this);
-    buildMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(
-        findParentComponentOfClass<juce::AudioProcessorEditor>()));
+    buildMenu().showMenuAsync(Tarq::PopupPlacement::menuOptions(*this));
 }
 
 void GUI_LayerButton::mouseDown(const juce::MouseEvent& e)

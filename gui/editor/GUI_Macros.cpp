@@ -5,6 +5,7 @@
 #include "engine/ModulationQueries.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "tables/SharedTables.h"
@@ -205,8 +206,7 @@ void GUI_ModSources::GUI_ModSource::mouseUp(const juce::MouseEvent& e)
 {
     if (e.mouseWasDraggedSinceMouseDown()) return;
     auto menu = buildMenu();
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(
-        findParentComponentOfClass<juce::AudioProcessorEditor>()));
+    menu.showMenuAsync(PopupPlacement::menuOptions(*this));
 }
 
 juce::PopupMenu GUI_ModSources::GUI_ModSource::buildMenu()

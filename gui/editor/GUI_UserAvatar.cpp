@@ -3,6 +3,7 @@
 #include "foundation/platform/ImageDecoder.h"
 
 #include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinSupport.h"
 #include "gui/toolkit/dialogs/LoggingWindow.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
@@ -184,6 +185,6 @@ void GUI_UserAvatar::showVersionText(const juce::String& versionText)
 
 void GUI_UserAvatar::createMenu()
 {
-    buildMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this));
+    buildMenu().showMenuAsync(PopupPlacement::menuOptions(*this));
 }
 } // namespace Tarq

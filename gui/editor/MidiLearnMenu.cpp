@@ -2,6 +2,7 @@
 
 #include "engine/OS.h"
 #include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/skin/PopupPlacement.h"
 
 namespace Tarq::MidiLearn
 {
@@ -62,8 +63,6 @@ void showMidiLearnMenu(juce::Component& widget, OS* engine, std::uint8_t* slot)
                          if (safe != nullptr && engine != nullptr) perform(*engine, slot, action, safe.getComponent());
                      });
     }
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&widget)
-                           .withParentComponent(widget.findParentComponentOfClass<juce::AudioProcessorEditor>()));
+    menu.showMenuAsync(PopupPlacement::menuOptions(widget));
 }
 } // namespace Tarq::MidiLearn

@@ -25,6 +25,7 @@
 #include "gui/editor/MessageTable.h"
 #include "gui/editor/MidiLearnMenu.h"
 #include "gui/editor/UndoInfoBlock.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
@@ -290,6 +291,7 @@ void OrvelEditor::keyboardChanged()
     else
         resizeToScale(skinHost.getScale());
     front.layoutKeyboard();
+    if (isMidiMapPanelOpen()) placeMidiMapPanel();
 }
 
 juce::StringArray OrvelEditor::getSkinNames()
@@ -738,9 +740,17 @@ void OrvelEditor::toggleMidiMapPanel()
         };
         midiMapPanel = std::move(panel);
     }
-    auto* panel = static_cast<GUI_PresetListboxFrame*>(midiMapPanel.get());
-    panel->selectPreset({});
-    panel->showInArea(front, {front.getWidth() - 270, front.getHeight() - 520, 250, 500});
+    static_cast<GUI_PresetListboxFrame*>(midiMapPanel.get())->selectPreset({});
+    placeMidiMapPanel();
+}
+
+void OrvelEditor::placeMidiMapPanel()
+{
+    auto* panel = dynamic_cast<GUI_PresetListboxFrame*>(midiMapPanel.get());
+    if (panel == nullptr) return;
+    // The front is as tall as the design with the keyboard; only what shows of it counts.
+    const auto shown = PopupPlacement::shownArea(front);
+    panel->showInArea(front, {shown.getRight() - 270, shown.getBottom() - 520, 250, 500});
 }
 
 void OrvelEditor::openModulationPopup(int parameter, int layerMask)

@@ -157,6 +157,8 @@ private:
     void reapplyStoredScale();
     void updateModulationDestinations();
     void keyboardChanged();
+    // At the bottom right of what shows of the front, with or without the keyboard.
+    void placeMidiMapPanel();
     bool isEligible(const std::pair<juce::ApplicationCommandTarget*, juce::Component*>& entry) const;
     static bool isUserEditing();
 

@@ -15,6 +15,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/retro/GUI_RetroWrapper.h"
+#include "gui/skin/PopupPlacement.h"
 
 #include <cstring>
 
@@ -236,11 +237,7 @@ juce::PopupMenu GUI_Retro::buildLockMenu(Section& section)
 void GUI_Retro::addMenuButton_Locks(Section& section)
 {
     section.group.menuCallback = [this, &section]
-    {
-        auto options = juce::PopupMenu::Options().withTargetComponent(&section.group);
-        if (auto* parent = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(parent);
-        buildLockMenu(section).showMenuAsync(options);
-    };
+    { buildLockMenu(section).showMenuAsync(PopupPlacement::menuOptions(section.group)); };
 }
 
 void GUI_Retro::updateCoverEnablement()

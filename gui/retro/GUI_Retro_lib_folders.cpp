@@ -7,6 +7,7 @@
 #include "gui/retro/GUI_RetroControls.h"
 #include "gui/retro/GUI_Retro_Librarian.h"
 #include "gui/retro/RetroPresetEdits.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
@@ -135,9 +136,9 @@ juce::PopupMenu GUI_Retro_lib_folders::buildRowMenu(int row)
 
 void GUI_Retro_lib_folders::showMenu(juce::PopupMenu menu, const juce::MouseEvent& e)
 {
-    auto options = juce::PopupMenu::Options().withTargetScreenArea(
-        juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition()));
-    if (auto* parent = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(parent);
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetScreenArea(juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition()))
+                             .withParentComponent(PopupPlacement::menuParentFor(*this));
     menu.setLookAndFeel(&getLookAndFeel());
     menu.showMenuAsync(options);
 }

@@ -11,6 +11,7 @@
 #include "gui/retro/GUI_Retro_Librarian.h"
 #include "gui/retro/RetroPresetEdits.h"
 #include "gui/retro/RetroResultRows.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
@@ -87,10 +88,9 @@ void GUI_Retro_lib_results::listBoxItemClicked(int row, const juce::MouseEvent& 
     selectRow(row);
     if (e.mods.isRightButtonDown() || e.mods.isCtrlDown())
     {
-        auto options = juce::PopupMenu::Options().withTargetScreenArea(
-            juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition()));
-        if (auto* parent = findParentComponentOfClass<juce::AudioProcessorEditor>())
-            options = options.withParentComponent(parent);
+        const auto options = juce::PopupMenu::Options()
+                                 .withTargetScreenArea(juce::Rectangle<int>(1, 1).withPosition(e.getScreenPosition()))
+                                 .withParentComponent(PopupPlacement::menuParentFor(*this));
         auto menu = buildRowMenu(row);
         menu.setLookAndFeel(&getLookAndFeel());
         menu.showMenuAsync(options);

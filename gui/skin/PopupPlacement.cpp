@@ -1,6 +1,9 @@
-#include "gui/skin/PopupPlacement.h"
 
 #include "gui/skin/SkinSupport.h"
+
+#include "gui/skin/PopupPlacement.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace Tarq::PopupPlacement
 {
@@ -8,6 +11,17 @@ juce::Component& hostFor(juce::Component& component)
 {
     if (auto* root = component.findParentComponentOfClass<SkinSupport>()) return *root;
     return *component.getTopLevelComponent();
+}
+
+juce::Component* menuParentFor(juce::Component& component)
+{
+    if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*>(&component)) return editor;
+    return component.findParentComponentOfClass<juce::AudioProcessorEditor>();
+}
+
+juce::PopupMenu::Options menuOptions(juce::Component& target)
+{
+    return juce::PopupMenu::Options().withTargetComponent(&target).withParentComponent(menuParentFor(target));
 }
 
 juce::Rectangle<int> shownArea(const juce::Component& host)

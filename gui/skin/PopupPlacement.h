@@ -8,6 +8,13 @@ namespace Tarq::PopupPlacement
 // What a popup opened from the component is added to: its nearest skin root, else its top-level component.
 juce::Component& hostFor(juce::Component& component);
 
+// What a menu opened from the component draws inside: its editor (the nearest juce::AudioProcessorEditor, or the
+// component itself when it is one), so that the menu lies inside the window and is drawn by it. Null outside an
+// editor, where the menu is a window of its own.
+juce::Component* menuParentFor(juce::Component& component);
+// A menu attached to the component, drawn inside its editor.
+juce::PopupMenu::Options menuOptions(juce::Component& target);
+
 // The part of the host that shows: its bounds cut by those of every parent, in its own coordinates.
 juce::Rectangle<int> shownArea(const juce::Component& host);
 

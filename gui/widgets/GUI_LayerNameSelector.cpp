@@ -2,6 +2,7 @@
 #include "foundation/TextUtilities.h"
 
 #include "engine/LayerHelpers.h"
+#include "gui/skin/PopupPlacement.h"
 #include "state/records/PresetRecords.h"
 #include "foundation/Assets.h"
 #include "foundation/ValueTexts.h"
@@ -11,8 +12,6 @@
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/WidgetHost.h"
 #include "tables/SharedTables.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
 
@@ -131,8 +130,5 @@ void GUI_LayerNameSelector::mouseDown(const juce::MouseEvent& e)
     const juce::Component::SafePointer<GUI_LayerNameSelector> self(this);
     juce::Button::mouseDown(e);
     if (self == nullptr) return;
-    buildMenu().showMenuAsync(juce::PopupMenu::Options()
-                                  .withParentComponent(findParentComponentOfClass<juce::AudioProcessorEditor>())
-                                  .withTargetComponent(this)
-                                  .withDeletionCheck(*this));
+    buildMenu().showMenuAsync(Tarq::PopupPlacement::menuOptions(*this).withDeletionCheck(*this));
 }

@@ -20,6 +20,7 @@
 #include "gui/editor/PresetMenu.h"
 #include "gui/pages/instance/GUI_Instance.h"
 #include "gui/pages/layer/GUI_Layer.h"
+#include "gui/pages/layer/GUI_LayerSections.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
 #include "gui/pages/oscillator/GUI_OscItem.h"
@@ -360,6 +361,95 @@ TEST_F(EditorShell, MidiMapsPanelSavesListsAndLoadsTheAssignments)
     file.deleteFile();
     folder.getChildFile("Faders.midimap").deleteFile();
     folder.getChildFile("Blocked.midimap").deleteRecursively();
+}
+
+// A component preset list in the frame the editor builds, worked from its row menu with confirmation on:
+// "Delete..." asks with the editor's dialog, "Cancel" keeps the file and "Delete" removes it and its row; a new
+// name the list refuses says why. The editor's own list (MIDI maps) and a page's (the envelope's) alike.
+TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused)
+{
+    auto& dialog = editor->getMessageDialog();
+    ASSERT_TRUE(engine().preferences->confirmFileOps);
+    ASSERT_TRUE(window->takeKeyboardFocus());
+    struct Opening
+    {
+        const char* what;
+        std::function<GUI_PresetListboxFrame*()> open;
+        const char* fileName;
+    };
+    const Opening openings[] = {
+        {"midi maps",
+         [&]
+         {
+             actionOf(header().getAvatar().buildMenu(), "Presets...")();
+             return dynamic_cast<GUI_PresetListboxFrame*>(editor->getMidiMapPanel());
+         },
+         "Kept.midimap"},
+        {"envelope",
+         [&]() -> GUI_PresetListboxFrame*
+         {
+             front().showPage(PluginEditor_Front::layersPage);
+             GuiTest::pump(20);
+             auto* page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
+             if (page == nullptr) return nullptr;
+             auto& env = page->getFrame().getRow(0)->item.getModEnvelope();
+             env.getPage(1).preset.triggerClick();
+             GuiTest::pump(20);
+             return env.getPresetPopup().getPopup();
+         },
+         "Kept.env"},
+    };
+    // The dialog answered with the pointer, as a user answers it.
+    const auto answer = [&](const juce::String& title, int button)
+    {
+        if (!GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000) || !dialog.getTitle().startsWith(title))
+            return juce::String("no \"" + title + "\" dialog");
+        const auto asked = dialog.getDescription();
+        auto& pressed = dialog.getButton(button);
+        const auto centre = pressed.getLocalBounds().getCentre().toFloat();
+        GuiTest::sendPointer(pressed, centre, juce::ModifierKeys::leftButtonModifier);
+        GuiTest::sendPointer(pressed, centre, {});
+        GuiTest::pump(50);
+        return asked;
+    };
+    for (const auto& o : openings)
+    {
+        SCOPED_TRACE(o.what);
+        auto* frame = o.open();
+        ASSERT_TRUE(frame != nullptr && frame->isShowing());
+        frame->getNameField().setText("Kept", true);
+        frame->getSaveButton().triggerClick();
+        GuiTest::pump(30);
+        const auto file = ComponentPresetIO::userPresetsFolder().getChildFile(o.fileName);
+        ASSERT_TRUE(file.existsAsFile());
+        auto& list = frame->list;
+        const auto rowOf = [&]
+        {
+            for (int r = 0; r < list.getNumRows(); ++r)
+                if (list.getFile(r) == file) return r;
+            return -1;
+        };
+        ASSERT_GE(rowOf(), 0);
+
+        actionOf(list.buildRowMenu(rowOf()), "Rename...")();
+        auto* field = GuiTest::findChild<juce::TextEditor>(list);
+        ASSERT_NE(field, nullptr);
+        field->setText("a/b", juce::dontSendNotification);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_TRUE(answer("Rename preset", 0).contains("can not contain"));
+        EXPECT_TRUE(file.existsAsFile());
+        ASSERT_TRUE(frame->isShowing()) << "a click on the dialog is not a click away from the list";
+
+        actionOf(list.buildRowMenu(rowOf()), "Delete...")();
+        EXPECT_TRUE(answer("Delete preset", 0).contains("*Kept*"));
+        EXPECT_TRUE(file.existsAsFile()) << "Cancel keeps it";
+        EXPECT_GE(rowOf(), 0);
+        actionOf(list.buildRowMenu(rowOf()), "Delete...")();
+        EXPECT_TRUE(answer("Delete preset", 1).contains("*Kept*"));
+        EXPECT_FALSE(file.exists());
+        ASSERT_TRUE(frame->isShowing());
+        EXPECT_EQ(rowOf(), -1) << "its row goes with it";
+    }
 }
 
 TEST_F(EditorShell, VersionHistoryShowsTheServersTextOrWhyNot)

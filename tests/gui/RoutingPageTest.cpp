@@ -10,6 +10,8 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OscClipboard.h"
 #include "gui/editor/GUI_Footer.h"
+#include "gui/editor/GUI_Header.h"
+#include "gui/editor/GUI_UserAvatar.h"
 #include "gui/pages/librarian/GUI_LibrarianFrame.h"
 #include "gui/pages/librarian/GUI_Overview.h"
 #include "gui/pages/librarian/GUI_PresetListboxFrame.h"
@@ -1424,9 +1426,10 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
         << "a click elsewhere closes it";
 }
 
-// Every preset list an effect card or a rack header opens, on the routing page and on the librarian's overview, lies
-// inside the window at the sizes the editor takes on a large and a small screen; a click where its Save button
-// shows reaches that button, which writes the preset.
+// Every preset list an effect card or a rack header opens, on the routing page and on the librarian's overview, and
+// the MIDI maps' panel of the user menu, with the keyboard hidden and shown, lies inside the window at the sizes the
+// editor takes on a large and a small screen; a click where its Save button shows reaches that button, which writes
+// the preset.
 TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
 {
     loadChain({"filter", "delay", "reverb"});
@@ -1456,6 +1459,9 @@ TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
         std::function<void()> show;
         std::function<juce::Button*()> button;
         std::function<GUI_PresetListboxFrame*()> list;
+        bool keyboard = false;
+        // Opens and closes the list where no button of its own does.
+        std::function<void()> toggle = {};
     };
     const auto routingCard = [&](int n) { return inspector().getEntry(n); };
     const auto overviewCard = [&](int n) { return modifiers.getChainView().inspector.getEntry(n); };
@@ -1486,21 +1492,38 @@ TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
                         [&] { return routing()->getInspectorFrame().getRackPresets(); }});
     openings.push_back({"overview rack", [=] { onOverview(false); }, [&] { return &modifiers.getChainView().presets; },
                         [&] { return modifiers.getChainView().getRackPresets(); }});
+    for (const bool keyboard : {false, true})
+        openings.push_back({keyboard ? "midi maps, keyboard shown" : "midi maps", onRouting, nullptr,
+                            [&] { return dynamic_cast<GUI_PresetListboxFrame*>(editor->getMidiMapPanel()); }, keyboard,
+                            [&] { test::actionOf(front().getHeader().getAvatar().buildMenu(), "Presets...")(); }});
 
     int saved = 0;
     for (const float scale : {1.0f, 0.75f})
     {
-        editor->resizeToScale(scale);
-        GuiTest::pump(50);
-        const auto windowArea = editor->getScreenBounds();
         for (const auto& o : openings)
         {
+            if (editor->isKeyboardShown() != o.keyboard)
+                front().getFooter().getKeyboardButton().triggerClick();
+            ASSERT_TRUE(GuiTest::runUntil([&] { return editor->isKeyboardShown() == o.keyboard; })) << o.what;
+            editor->resizeToScale(scale);
+            GuiTest::pump(50);
+            const auto windowArea = editor->getScreenBounds();
             o.show();
-            auto* button = o.button();
-            ASSERT_NE(button, nullptr) << o.what;
-            ASSERT_TRUE(button->isShowing()) << o.what;
-            button->triggerClick();
-            GuiTest::pump(30);
+            auto* button = o.button ? o.button() : nullptr;
+            const auto toggle = [&]
+            {
+                if (o.toggle)
+                    o.toggle();
+                else
+                    button->triggerClick();
+                GuiTest::pump(30);
+            };
+            if (!o.toggle)
+            {
+                ASSERT_NE(button, nullptr) << o.what;
+                ASSERT_TRUE(button->isShowing()) << o.what;
+            }
+            toggle();
             auto* list = o.list();
             ASSERT_TRUE(list != nullptr && list->isShowing()) << o.what << " at " << scale;
             const auto what = juce::String(o.what) + " at " + juce::String(scale);
@@ -1519,8 +1542,78 @@ TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
                 [&] { return folder.findChildFiles(juce::File::findFiles, false, "*" + name + ".*").size() == 1; },
                 2000))
                 << what << ": saved nothing";
-            button->triggerClick();
-            GuiTest::pump(30);
+            toggle();
+        }
+    }
+}
+
+// The menus a user opens with the mouse on this page and in the header lie inside the window and are drawn by it, at
+// the sizes the editor takes on a large and a small screen: the trance gate's presets, a wire's destinations, a
+// preset list's row menu and its name field's own menu, and the user menu.
+TEST_F(RoutingPage, MenusOpenInsideTheWindowAndAreDrawnByIt)
+{
+    loadChain({"tg", "delay"});
+    engine().preferences->confirmFileOps = false;
+    ASSERT_TRUE(window->takeKeyboardFocus());
+    auto& frame = routing()->getInspectorFrame();
+    const auto rackList = [&]
+    {
+        auto* list = frame.getRackPresets();
+        if (list == nullptr || !list->isShowing())
+        {
+            click(frame.presets);
+            GuiTest::pump(50);
+        }
+        return frame.getRackPresets();
+    };
+    // One rack of the user's, for a row that has a menu.
+    auto* list = rackList();
+    ASSERT_NE(list, nullptr);
+    list->getNameField().setText("Row Rack", true);
+    list->getSaveButton().triggerClick();
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Row Rack.ovp");
+    ASSERT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); }, 2000));
+    click(frame.presets);
+    const auto rowOfFile = [&](GUI_PresetListbox& l)
+    {
+        l.refresh();
+        for (int r = 0; r < l.getNumRows(); ++r)
+            if (l.getFile(r) == file) return r;
+        return -1;
+    };
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    struct Opening
+    {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Opening openings[] = {
+        // At the design size the card's and the avatar's buttons lie past the test display's right edge, where the
+        // display's pointer cannot go: they are pressed as the keyboard presses them.
+        {"trance gate presets", [&] { inspector().getEntry(0)->presetsButton.triggerClick(); }},
+        {"wire destinations", [&] { sendAtCentre(routing()->getMatrix().getLayer(0).output, {left, {}}); }},
+        {"preset row",
+         [&]
+         {
+             auto& rows = rackList()->list;
+             const auto area = rows.getRowPosition(rowOfFile(rows), true);
+             sendAt(rows, area.getCentre().toFloat(), {right, {}});
+         }},
+        {"name field", [&] { sendAtCentre(rackList()->getNameField(), {left, {}, right, {}}); }},
+        {"user menu", [&] { front().getHeader().getAvatar().triggerClick(); }},
+    };
+    for (const float scale : {1.0f, 0.75f})
+    {
+        editor->resizeToScale(scale);
+        GuiTest::pump(50);
+        for (const auto& o : openings)
+        {
+            o.open();
+            GuiTest::pump(50);
+            EXPECT_EQ(GuiTest::whyMenuIsNotInside(*editor), "") << o.what << " at " << scale;
+            juce::PopupMenu::dismissAllActiveMenus();
+            GuiTest::pump(50);
         }
     }
 }

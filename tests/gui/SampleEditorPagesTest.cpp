@@ -3,6 +3,7 @@
 // processor and measured. The page: edits of the current zone heard on the next note, undo, saving; the
 // variation bar, the zone strip and the keyboard with its drops.
 #include "EditorLibraryFixture.h"
+#include "MenuTestSupport.h"
 #include "content/UserSampleTestSupport.h"
 #include "engine/OS.h"
 #include "engine/samples/OSInstrumentTarget.h"
@@ -1022,6 +1023,39 @@ TEST_F(SampleEditorPages, ClearingTheModelEmptiesTheViews)
     juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
     juce::Graphics g(image);
     page.paintEntireComponent(g, false);
+}
+
+// The root-key menu (one octave a column) lies inside the window and is drawn by it, at the sizes the editor takes
+// on a large and a small screen, so that every one of the 128 roots can be picked.
+TEST_F(SampleEditorPages, RootKeyMenuOpensInsideTheWindow)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    ASSERT_TRUE(window->takeKeyboardFocus());
+    for (const float scale : {1.0f, 0.75f})
+    {
+        editor->resizeToScale(scale);
+        GuiTest::pump(50);
+        page.info.rootV->triggerClick();
+        GuiTest::pump(50);
+        EXPECT_EQ(GuiTest::whyMenuIsNotInside(*editor), "") << "at " << scale;
+        juce::PopupMenu::dismissAllActiveMenus();
+        GuiTest::pump(50);
+    }
+    // The highest root, at the far right, taken with the pointer.
+    page.info.rootV->triggerClick();
+    GuiTest::pump(50);
+    auto* menu = GuiTest::shownMenu();
+    ASSERT_TRUE(menu != nullptr && menu->getNumChildComponents() == 128);
+    auto& last = *menu->getChildComponent(127);
+    const auto centre = last.getLocalBounds().getCentre().toFloat();
+    // Moved onto the item first: the menu lights the item under the pointer before a release takes it.
+    for (const auto buttons : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)})
+    {
+        GuiTest::sendPointer(last, centre, buttons);
+        GuiTest::pump(300);
+    }
+    GuiTest::sendPointer(last, centre, {});
+    EXPECT_TRUE(GuiTest::runUntil([&] { return model().getZone(0, 0).rootKey == 127; }));
 }
 
 // The information panel shows the current zone and takes typed times, clamped to what a zone can be; the

@@ -5,6 +5,7 @@
 #include "gui/pages/layer/LayerPageHost.h"
 #include "gui/pages/layer/LayerPresetFiles.h"
 #include "gui/pages/layer/LayerSpeedTexts.h"
+#include "gui/skin/PopupPlacement.h"
 #include "tables/ParameterLayout.h"
 
 namespace
@@ -67,12 +68,8 @@ GUI_LayerItem::GUI_ModEnvelope::GUI_ModEnvelope(int L, OrvelEditor& ed, Tarq::La
         p.speed.textFromValueFunction = [&R](double v) { return LayerSpeedTexts::envelope(v, R.sync != 0); };
         p.modify.showArrow = true;
         p.modify.setClickingTogglesState(false);
-        p.modify.onClick = [this, e] {
-            auto& button = pages[size_t(e)]->modify;
-            auto* parent = findParentComponentOfClass<juce::AudioProcessorEditor>();
-            createModifyMenu(e).showMenuAsync(
-                juce::PopupMenu::Options().withTargetComponent(&button).withParentComponent(parent));
-        };
+        p.modify.onClick = [this, e]
+        { createModifyMenu(e).showMenuAsync(Tarq::PopupPlacement::menuOptions(pages[size_t(e)]->modify)); };
         p.preset.onClick = [this, e] { showFXPresetsMenu(pages[size_t(e)]->preset, e); };
 
         const auto refresh = [this] { updateValues(); };

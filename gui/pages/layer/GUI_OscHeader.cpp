@@ -6,6 +6,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/routing/RoutingActions.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/widgets/OscillatorMenus.h"
@@ -19,14 +20,6 @@ constexpr Tarq::u32 nameType = 0x70080;
 OS_PRESET& presetOf(OrvelEditor& editor)
 {
     return *editor.engine->currentPreset;
-}
-
-juce::PopupMenu::Options menuOptions(juce::Component& target)
-{
-    auto options = juce::PopupMenu::Options().withTargetComponent(&target);
-    if (auto* parent = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
-        options = options.withParentComponent(parent);
-    return options;
 }
 } // namespace
 
@@ -141,7 +134,7 @@ GUI_OscHeader::GUI_OscHeader(OrvelEditor& e) : editor(e)
                 if (!own.contains(u))
                     menu.addItem("Add " + Tarq::OscillatorHelpers::getOscillatorButtonText(p, u),
                                  [this, u] { addExistingOscillator(u); });
-            menu.showMenuAsync(menuOptions(addButton));
+            menu.showMenuAsync(Tarq::PopupPlacement::menuOptions(addButton));
         }
         else
             addOscillator();
@@ -218,7 +211,7 @@ void GUI_OscHeader::showMenu(juce::Component* button, int slot)
     juce::PopupMenu destinations;
     RoutingActions::buildOSCDestMenu(editor, destinations, slot);
     menu.addSubMenu("Destinations", destinations);
-    menu.showMenuAsync(menuOptions(*button));
+    menu.showMenuAsync(Tarq::PopupPlacement::menuOptions(*button));
 }
 
 void GUI_OscHeader::resized()

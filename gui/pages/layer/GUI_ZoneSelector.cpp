@@ -2,8 +2,7 @@
 
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/layer/KeyZoneEditing.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "gui/skin/PopupPlacement.h"
 
 namespace Tarq
 {
@@ -36,11 +35,12 @@ void GUI_ZoneSelector::choose(int itemId)
 void GUI_ZoneSelector::clicked()
 {
     juce::Component::SafePointer<GUI_ZoneSelector> self(this);
-    auto options = juce::PopupMenu::Options().withTargetComponent(this);
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(editor);
-    buildMenu(zone, low, noteName).showMenuAsync(options, [self](int id) {
-        if (self != nullptr) self->choose(id);
-    });
+    buildMenu(zone, low, noteName)
+        .showMenuAsync(PopupPlacement::menuOptions(*this),
+                       [self](int id)
+                       {
+                           if (self != nullptr) self->choose(id);
+                       });
 }
 
 void GUI_ZoneSelector::paintButton(juce::Graphics& g, bool, bool)

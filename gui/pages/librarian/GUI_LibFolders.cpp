@@ -6,11 +6,10 @@
 
 #include "content/library/ExpansionImporter.h"
 #include "foundation/ProcessValues.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
 #include "gui/toolkit/dialogs/FileDialog.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
 
@@ -109,10 +108,7 @@ public:
     {
         auto menu = owner.buildAddMenu(item.name);
         menu.setLookAndFeel(&getLookAndFeel());
-        auto options = juce::PopupMenu::Options().withTargetComponent(&add).withDeletionCheck(add);
-        if (auto* window = findParentComponentOfClass<juce::AudioProcessorEditor>())
-            options = options.withParentComponent(window);
-        menu.showMenuAsync(options);
+        menu.showMenuAsync(Tarq::PopupPlacement::menuOptions(add).withDeletionCheck(add));
     }
 
     void resized() override
@@ -614,11 +610,9 @@ void GUI_LibFolders::itemClicked(int index, const juce::MouseEvent& e)
     auto menu = buildMenu(item->row);
     menu.setLookAndFeel(&getLookAndFeel());
     auto* target = getComponentForItem(index);
-    auto options = juce::PopupMenu::Options().withMousePosition();
-    if (target != nullptr)
-        options = options.withDeletionCheck(*target);
-    if (auto* window = findParentComponentOfClass<juce::AudioProcessorEditor>())
-        options = options.withParentComponent(window);
+    auto options =
+        juce::PopupMenu::Options().withMousePosition().withParentComponent(Tarq::PopupPlacement::menuParentFor(*this));
+    if (target != nullptr) options = options.withDeletionCheck(*target);
     menu.showMenuAsync(options);
 }
 

@@ -5,6 +5,7 @@
 #include "content/library/PresetPreviews.h"
 #include "gui/editor/EditorText.h"
 #include "foundation/TimeUtilities.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
@@ -282,11 +283,9 @@ void GUI_LibResults::cellDoubleClicked(int row, int, const juce::MouseEvent&)
 
 void GUI_LibResults::showPresetMenu(int row)
 {
-    auto options = juce::PopupMenu::Options().withMousePosition();
-    if (auto* rowComponent = getComponentForRowNumber(row))
-        options = options.withTargetComponent(rowComponent);
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
-        options = options.withParentComponent(editor);
+    auto options =
+        juce::PopupMenu::Options().withMousePosition().withParentComponent(PopupPlacement::menuParentFor(*this));
+    if (auto* rowComponent = getComponentForRowNumber(row)) options = options.withTargetComponent(rowComponent);
     auto menu = buildPresetMenu(row);
     menu.setLookAndFeel(&getLookAndFeel());
     menu.showMenuAsync(options);

@@ -3,6 +3,8 @@
 #include "content/library/PresetPath.h"
 #include "foundation/FileUtilities.h"
 #include "foundation/ProcessValues.h"
+#include "gui/editor/GUI_AudioProcessorEditor.h"
+#include "gui/skin/PopupPlacement.h"
 
 namespace Tarq
 {
@@ -72,13 +74,23 @@ void GUI_PresetListbox::paintListBoxItem(int row, juce::Graphics& g, int width, 
 void GUI_PresetListbox::listBoxItemClicked(int row, const juce::MouseEvent& e)
 {
     GUI_Listbox::listBoxItemClicked(row, e);
-    if (!juce::isPositiveAndBelow(row, files.size()) || !e.mods.isPopupMenu() || !isUserFile(row))
-        return;
+    if (!e.mods.isPopupMenu()) return;
+    auto menu = buildRowMenu(row);
+    // Rows have no component of their own: the menu is placed against the row's area.
+    if (menu.getNumItems() > 0)
+        menu.showMenuAsync(PopupPlacement::menuOptions(*this)
+                               .withTargetScreenArea(localAreaToGlobal(getRowPosition(row, true)))
+                               .withDeletionCheck(*this));
+}
+
+juce::PopupMenu GUI_PresetListbox::buildRowMenu(int row)
+{
     juce::PopupMenu menu;
+    if (!juce::isPositiveAndBelow(row, files.size()) || !isUserFile(row)) return menu;
     menu.setLookAndFeel(&getLookAndFeel());
     menu.addItem(juce::translate("menu_rename"), [this, row] { renamePreset(row); });
     menu.addItem(juce::translate("menu_delete_elip"), [this, row] { deletePreset(row); });
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(getComponentForRowNumber(row)));
+    return menu;
 }
 
 void GUI_PresetListbox::renamePreset(int row)
@@ -127,6 +139,8 @@ bool GUI_PresetListbox::commitRename(int row, const juce::String& typed)
             renameField->setText(text, juce::dontSendNotification);
         if (onMessage)
             onMessage("plb_rename_error");
+        else if (auto* editor = findParentComponentOfClass<GUI_AudioProcessorEditor>())
+            editor->showMessage("plb_rename_error", "button_ok", nullptr);
         return false;
     };
     if (text.isEmpty() || text != legal || text == "." || text == "..")
@@ -163,9 +177,12 @@ void GUI_PresetListbox::deletePreset(int row)
         safe->refresh();
         safe->repaintRows();
     };
+    const auto name = file.getFileNameWithoutExtension();
     if (!confirmFileOps)
         done(1);
     else if (askToDelete)
-        askToDelete(file.getFileNameWithoutExtension(), done);
+        askToDelete(name, done);
+    else if (auto* editor = findParentComponentOfClass<GUI_AudioProcessorEditor>())
+        editor->showMessage("plb_delete", "button_delete", done, !editor->confirmsFileOperations(), {{"name", name}});
 }
 } // namespace Tarq

@@ -27,6 +27,8 @@ public:
     void paintListBoxItem(int row, juce::Graphics&, int width, int height, bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
 
+    // "Rename..." and "Delete..." for a user's file; empty for a factory file or no row.
+    juce::PopupMenu buildRowMenu(int row);
     void renamePreset(int row);
     // True when the file got the name; an empty or illegal name, or one that another file already has, is
     // refused with the "plb_rename_error" message and changes nothing.
@@ -37,10 +39,12 @@ public:
     std::function<void(const juce::String&, const juce::String&)> onRenamed;
     std::function<void(const juce::String&)> onDeleted;
     std::function<juce::String(const juce::String&)> toDisplayName, toFileName;
-    // Shows a message of the built-in table by key ("plb_rename_error").
+    // Shows a message of the built-in table by key ("plb_rename_error"). Unset, the editor the list sits in
+    // shows it.
     std::function<void(const juce::String& key)> onMessage;
-    // Asks "plb_delete" for the name and answers with the pressed button (1 = Delete). Without it a delete
-    // runs only when confirmFileOps is off.
+    // Asks "plb_delete" for the name and answers with the pressed button (1 = Delete). Unset, the editor the
+    // list sits in asks with its dialog, or answers at once when its "Confirm file operations" is off; outside
+    // an editor a delete then runs only when confirmFileOps is off.
     std::function<void(const juce::String& name, std::function<void(int)> done)> askToDelete;
     bool confirmFileOps = true;
 

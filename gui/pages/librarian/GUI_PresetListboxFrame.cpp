@@ -3,6 +3,7 @@
 #include "foundation/FilenameCachePool.h"
 #include "foundation/SharedInstance.h"
 #include "gui/skin/PopupPlacement.h"
+#include "gui/toolkit/dialogs/Modal.h"
 
 namespace Tarq
 {
@@ -97,7 +98,8 @@ void GUI_PresetListboxFrame::selectPreset(const juce::String& name)
 
 void GUI_PresetListboxFrame::mouseDown(const juce::MouseEvent& e)
 {
-    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+    // A menu or one of the editor's dialogs (a delete's question, a refused name) is answered, not clicked away.
+    if (juce::Component::getCurrentlyModalComponent() != nullptr || Modal::isModalShowing())
         return;
     if (e.eventComponent == this || isParentOf(e.eventComponent))
         return;

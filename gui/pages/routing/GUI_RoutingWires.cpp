@@ -5,6 +5,7 @@
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_RoutingItems.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
 
@@ -154,7 +155,7 @@ void GUI_RoutingWireSrc::mouseUp(const juce::MouseEvent& e)
     juce::PopupMenu menu;
     menu.setLookAndFeel(&getLookAndFeel());
     if (owner.fillDestinationMenu(menu))
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withDeletionCheck(*this));
+        menu.showMenuAsync(Tarq::PopupPlacement::menuOptions(*this).withDeletionCheck(*this));
 }
 
 // ---- input socket ----

@@ -10,6 +10,7 @@
 #include "foundation/Preferences.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
+#include "gui/skin/PopupPlacement.h"
 #include "state/presets/EffectPresets.h"
 #include "state/presets/TranceGatePresets.h"
 
@@ -264,7 +265,7 @@ void showAddEffectMenu(OrvelEditor& editor, juce::Component& clicked, int group,
     auto menu = buildAddEffectMenu(editor, group, position);
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
     menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withParentComponent(clicked.findParentComponentOfClass<juce::AudioProcessorEditor>())
+                           .withParentComponent(PopupPlacement::menuParentFor(clicked))
                            .withMousePosition()
                            .withDeletionCheck(clicked));
 }
@@ -348,6 +349,6 @@ void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int
                                 { saveTranceGatePreset(e, group, name); });
                  });
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&clicked).withDeletionCheck(clicked));
+    menu.showMenuAsync(PopupPlacement::menuOptions(clicked).withDeletionCheck(clicked));
 }
 } // namespace RoutingActions

@@ -5,6 +5,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/pages/usersamples/SampleEditorFields.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
@@ -242,13 +243,14 @@ void GUI_Info::showRootMenu()
         if (key % 12 == 11) menu.addColumnBreak();
     }
     juce::Component::SafePointer<GUI_Info> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(rootV)
-                           .withParentComponent(findParentComponentOfClass<juce::AudioProcessorEditor>()),
-                       [safe](int id)
-                       {
-                           if (safe != nullptr && id > 0) safe->chooseRoot(id - 1);
-                       });
+    // Eleven octave columns are wider than a small window: drawn in the skin root, the menu takes the window's
+    // scale as the page does and fits wherever the page fits.
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(rootV).withParentComponent(&PopupPlacement::hostFor(*rootV)),
+        [safe](int id)
+        {
+            if (safe != nullptr && id > 0) safe->chooseRoot(id - 1);
+        });
 }
 
 void GUI_Info::chooseRoot(int key)

@@ -4,6 +4,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/GUI_BufferRenderer.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
@@ -203,9 +204,7 @@ void GUI_SampleHeader::Header::mouseDown(const juce::MouseEvent& e)
     menu.addSubMenu("Move to Variation", move);
     menu.addSubMenu("Copy to Variation", copy);
     juce::Component::SafePointer<Header> safe(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(this)
-                           .withParentComponent(findParentComponentOfClass<juce::AudioProcessorEditor>()),
+    menu.showMenuAsync(PopupPlacement::menuOptions(*this),
                        [safe](int result)
                        {
                            if (safe == nullptr || result <= 0) return;

@@ -9,6 +9,7 @@
 #include "foundation/SampleNameCache.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/usersamples/ImportGate.h"
+#include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
@@ -48,9 +49,10 @@ bool isPopupClick(const juce::MouseEvent& e)
 // Every menu of the tree opens at the pointer inside the editor window, against the clicked row.
 void showMenu(GUI_UserSamplesTree& tree, juce::PopupMenu menu, const juce::MouseEvent& e)
 {
-    auto* window = tree.findParentComponentOfClass<juce::AudioProcessorEditor>();
-    auto options = juce::PopupMenu::Options().withTargetComponent(e.eventComponent).withMousePosition();
-    if (window != nullptr) options = options.withParentComponent(window);
+    auto options = juce::PopupMenu::Options()
+                       .withTargetComponent(e.eventComponent)
+                       .withMousePosition()
+                       .withParentComponent(PopupPlacement::menuParentFor(tree));
     if (e.eventComponent != nullptr) options = options.withDeletionCheck(*e.eventComponent);
     menu.setLookAndFeel(&tree.getTreeView().getLookAndFeel());
     menu.showMenuAsync(options);

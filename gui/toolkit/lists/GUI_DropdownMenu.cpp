@@ -1,8 +1,7 @@
 #include "gui/toolkit/lists/GUI_DropdownMenu.h"
 
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace Tarq
 {
@@ -193,14 +192,12 @@ void GUI_DropdownMenu::showPopup()
     prepareTicks();
     auto* root = getRootMenu();
     root->setLookAndFeel(&getLookAndFeel());
-    auto options = juce::PopupMenu::Options()
-                       .withTargetComponent(this)
-                       .withDeletionCheck(*this)
-                       .withItemThatMustBeVisible(getSelectedId())
-                       .withMinimumWidth(getWidth())
-                       .withMinimumNumColumns(numColumns)
-                       .withMaximumNumColumns(numColumns == 1 ? 0 : numColumns);
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(editor);
+    const auto options = PopupPlacement::menuOptions(*this)
+                             .withDeletionCheck(*this)
+                             .withItemThatMustBeVisible(getSelectedId())
+                             .withMinimumWidth(getWidth())
+                             .withMinimumNumColumns(numColumns)
+                             .withMaximumNumColumns(numColumns == 1 ? 0 : numColumns);
     juce::Component::SafePointer<GUI_DropdownMenu> self(this);
     menuShowing = true;
     root->showMenuAsync(options,

@@ -2,6 +2,7 @@
 
 #include "foundation/Assets.h"
 
+#include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/controls/IOSToggle.h"
 #include "gui/toolkit/drawing/DesktopDropshadow.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
@@ -575,6 +576,16 @@ juce::Label* LookAndFeel::createSliderTextBox(juce::Slider& slider)
     auto* box = juce::LookAndFeel_V4::createSliderTextBox(slider);
     box->setFont(getDefaultFont(box->getFont().getHeight()));
     return box;
+}
+
+juce::Component* LookAndFeel::getParentComponentForMenuOptions(const juce::PopupMenu::Options& options)
+{
+    if (auto* parent = options.getParentComponent()) return parent;
+    // The framework's own menus (a combo box's, a text field's) name no parent: inside an editor they draw in it
+    // too, as a window of their own lies where the window manager puts it and, not opaque, may show black.
+    auto* from = options.getTargetComponent();
+    if (from == nullptr) from = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    return from != nullptr ? PopupPlacement::menuParentFor(*from) : nullptr;
 }
 
 void LookAndFeel::preparePopupMenuWindow(juce::Component& window)

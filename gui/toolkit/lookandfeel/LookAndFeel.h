@@ -91,6 +91,8 @@ class LookAndFeel : public juce::LookAndFeel_V4, public Modal::LookAndFeelMethod
     void drawScrollbar(juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool vertical,
                        int thumbStart, int thumbSize, bool over, bool down) override;
     juce::Label* createSliderTextBox(juce::Slider&) override;
+    // A menu that names no parent still draws inside the editor it was opened from.
+    juce::Component* getParentComponentForMenuOptions(const juce::PopupMenu::Options&) override;
     // Popup windows get no native shadow but one of ours that follows them.
     void preparePopupMenuWindow(juce::Component& window) override;
     // Labels show their "altText" property in place of their text; a combo box's label takes its colour.
