@@ -224,9 +224,10 @@ bool linkAudio(const juce::File& existing, const juce::File& link)
 }
 
 // The instrument's name as the folder of its user samples in the library: legal as a file name, neither hidden
-// nor taken for a backup or a home folder (no '.' or '~' at its ends), and short enough that the sample's name
-// with its library's and a number fits an oscillator's name field. The file's own name where the instrument's
-// leaves nothing of that.
+// nor taken for a backup or a home folder (no '.' or '~' at its ends), not starting with "&", the mark of wavetable
+// samples ("&Bells" is a sample "Bells"; a legal file name holds no "#", the impulses' mark), and short enough
+// that the sample's name with its library's and a number fits an oscillator's name field. The file's own name
+// where the instrument's leaves nothing of that.
 juce::String sampleFolderName(const juce::String& instrumentName, const juce::File& file, const juce::String& library)
 {
     // "<library>/<name> <number>" and the field's terminator.
@@ -236,7 +237,7 @@ juce::String sampleFolderName(const juce::String& instrumentName, const juce::Fi
         auto name = juce::File::createLegalFileName(text);
         while (name.isNotEmpty() && int(name.getNumBytesAsUTF8()) > room)
             name = name.dropLastCharacters(1);
-        name = name.trimCharactersAtStart(" .~").trimCharactersAtEnd(" .~");
+        name = name.trimCharactersAtStart(" .~&").trimCharactersAtEnd(" .~");
         return OSHelpers::Samples::isSafeFolderName(name) ? name : juce::String();
     };
     for (const auto& candidate : {instrumentName, file.getFileNameWithoutExtension()})
