@@ -1251,6 +1251,103 @@ TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
     EXPECT_NEAR(4.8 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
 }
 
+// A piano as banks store one: three key splits, each a stereo recording of a struck string (eight partials at
+// 1/k, each channel's at phases of its own, falling away over two seconds) whose peak is full scale. SF2: linked
+// pairs panned hard apart at the 140 cB of attenuation a common bank's piano has; SFZ: stereo files at the same
+// level through `volume`. A four-note chord at velocity 127 peaks at or below the product's own init sound's.
+TEST(InstrumentImportPlayback, ImportedInstrumentsKeepTheInitSoundsHeadroom)
+{
+    constexpr int kFrames = 88200;
+    const int roots[] = {48, 60, 72};
+    const int splits[][2] = {{0, 53}, {54, 65}, {66, 127}};
+    const auto tone = [](int root, int channel) {
+        const double f = 440.0 * std::exp2((root - 69) / 12.0);
+        std::vector<float> x(kFrames);
+        float peak = 0.0f;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            double v = 0.0;
+            for (int k = 1; k <= 8; ++k)
+                v += std::sin(2.0 * juce::MathConstants<double>::pi * k * f * i / kRate + 0.7 * k * k + 1.3 * channel * k) / k;
+            x[std::size_t(i)] = float(v * std::exp(-2.0 * i / kRate));
+            peak = std::max(peak, std::abs(x[std::size_t(i)]));
+        }
+        for (auto& v : x)
+            v /= peak;
+        return x;
+    };
+    const auto chordPeak = [](ImportedSound& sound) {
+        juce::AudioBuffer<float> block(2, kBlock);
+        float peak = 0.0f;
+        for (int b = 0; b < 300; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const int note : {60, 64, 67, 72})
+            {
+                if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(127)), 0);
+                if (b == 100) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            }
+            block.clear();
+            sound.processor->processBlock(block, midi);
+            peak = std::max({peak, block.getMagnitude(0, 0, kBlock), block.getMagnitude(1, 0, kBlock)});
+        }
+        return TestAudio::toDb(peak);
+    };
+    for (const bool soundFont : {true, false})
+    {
+        SCOPED_TRACE(soundFont ? "SF2" : "SFZ");
+        ImportedSound sound(soundFont ? "headroom-sf2" : "headroom-sfz");
+        const double init = chordPeak(sound);
+        ASSERT_GT(init, -20.0);
+        juce::File file;
+        if (soundFont)
+        {
+            Sf2Writer font;
+            std::vector<Sf2Writer::Generators> zones;
+            for (int s = 0; s < 3; ++s)
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    auto x = tone(roots[s], channel);
+                    Sf2Writer::Sample sample;
+                    sample.frames = kFrames;
+                    sample.frame = [x](u32 i) { return i16(std::lround(32767.0f * x[i])); };
+                    sample.originalPitch = u8(roots[s]);
+                    sample.type = channel == 0 ? Sf2Writer::kLeft : Sf2Writer::kRight;
+                    sample.link = u16(2 * s + 1 - channel);
+                    font.samples.push_back(sample);
+                    zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(splits[s][0], splits[s][1])},
+                                     {Sf2Writer::kPan, channel == 0 ? -500 : 500},
+                                     {Sf2Writer::kAttenuation, 140},
+                                     {Sf2Writer::kSampleId, 2 * s + channel}});
+                }
+            font.instruments.push_back({"Piano", {}, zones});
+            font.presets.push_back({"Piano", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+            file = sound.source.getChildFile("Piano.sf2");
+            ASSERT_TRUE(font.writeTo(file));
+        }
+        else
+        {
+            juce::String text;
+            juce::WavAudioFormat format;
+            for (int s = 0; s < 3; ++s)
+            {
+                const auto left = tone(roots[s], 0), right = tone(roots[s], 1);
+                const auto name = "piano" + juce::String(roots[s]) + ".wav";
+                ASSERT_TRUE(writeAudioFile(sound.source.getChildFile(name), format, 2, kFrames, kRate, {},
+                                           [&](int c, int i) { return (c == 0 ? left : right)[std::size_t(i)]; }));
+                text << "<region> sample=" << name << " lokey=" << splits[s][0] << " hikey=" << splits[s][1]
+                     << " pitch_keycenter=" << roots[s] << " volume=-5.6\n";
+            }
+            file = sound.source.getChildFile("Piano.sfz");
+            file.replaceWithText(text);
+        }
+        ASSERT_TRUE(sound.import(file));
+        const double imported = chordPeak(sound);
+        EXPECT_GT(imported, init - 6.0) << "at the level of the product's own sounds";
+        EXPECT_LE(imported, init) << "the init sound's chord peaks at " << init << " dBFS";
+    }
+}
+
 // The import's last step is posted to the message thread; the instance may be closed by then. The target reaches
 // the engine through a weak reference: it reports the sound gone and drops every change.
 TEST(InstrumentImportPlayback, AnImportFinishingAfterItsInstanceClosedTouchesNothing)
