@@ -41,8 +41,12 @@ constexpr std::size_t kMaxSlotsPerZone = std::size_t(UserSampleRecords::kMaxRend
 constexpr int kMaxKeyTracking = 127;
 // The volume an oscillator starts with, which the zones' volume settings add to; the two together reach 127 at most.
 constexpr int kOscillatorVolume = 100, kLoudestVolume = 127;
-// The sound's volume boost as the init patch has it; at 127 it doubles every layer's volume setting.
-constexpr int kSoundBoost = 64, kLoudestBoost = 127;
+// The sound's volume boost; at 127 it doubles every layer's volume setting, and the level goes with its square. An
+// imported sound starts at 50 where the init patch has 64: 4.3 dB down, what players of the formats take from a
+// channel at the General MIDI default volume (100 of 127, by the square law) that banks are voiced to be played at.
+// A chord of loud notes then keeps the headroom the product's own sounds have, and the file's balance between its
+// presets and zones is kept: every zone is lowered alike.
+constexpr int kImportBoost = 50, kLoudestBoost = 127;
 // A volume envelope's delay shorter than this is not heard as one.
 constexpr float kHeardDelay = 0.001f;
 
@@ -224,9 +228,10 @@ bool linkAudio(const juce::File& existing, const juce::File& link)
 }
 
 // The instrument's name as the folder of its user samples in the library: legal as a file name, neither hidden
-// nor taken for a backup or a home folder (no '.' or '~' at its ends), and short enough that the sample's name
-// with its library's and a number fits an oscillator's name field. The file's own name where the instrument's
-// leaves nothing of that.
+// nor taken for a backup or a home folder (no '.' or '~' at its ends), not starting with "&", the mark of wavetable
+// samples ("&Bells" is a sample "Bells"; a legal file name holds no "#", the impulses' mark), and short enough
+// that the sample's name with its library's and a number fits an oscillator's name field. The file's own name
+// where the instrument's leaves nothing of that.
 juce::String sampleFolderName(const juce::String& instrumentName, const juce::File& file, const juce::String& library)
 {
     // "<library>/<name> <number>" and the field's terminator.
@@ -236,7 +241,7 @@ juce::String sampleFolderName(const juce::String& instrumentName, const juce::Fi
         auto name = juce::File::createLegalFileName(text);
         while (name.isNotEmpty() && int(name.getNumBytesAsUTF8()) > room)
             name = name.dropLastCharacters(1);
-        name = name.trimCharactersAtStart(" .~").trimCharactersAtEnd(" .~");
+        name = name.trimCharactersAtStart(" .~&").trimCharactersAtEnd(" .~");
         return OSHelpers::Samples::isSafeFolderName(name) ? name : juce::String();
     };
     for (const auto& candidate : {instrumentName, file.getFileNameWithoutExtension()})
@@ -699,11 +704,11 @@ void levelStereoFiles(std::vector<InstrumentRegion*>& regions, const std::set<co
         if (stereoFiles.count(r->sample) != 0) r->volume += gain;
 }
 
-// The sound's volume boost that lets every region play at its volume. An oscillator's volume and its zone's reach
-// 4.15 dB above the oscillator's default at most, where an SFZ region may ask for 6 dB and a stereo file's for 3 dB
-// more: the boost, which raises every layer, takes what the loudest region needs beyond that, in whole steps, and
-// every region is lowered by what the boost gives. The boost reaches 11.9 dB over its default, more than any
-// region asks for.
+// The sound's volume boost that lets every region play at its volume, below the file's level by the import's
+// headroom (kImportBoost). An oscillator's volume and its zone's reach 4.15 dB above the oscillator's default at
+// most, where an SFZ region may ask for 6 dB, a stereo file's for 3 dB more and an SF2 zone of negative attenuation
+// for more again: the boost, which raises every layer, takes what the loudest region needs beyond that, in whole
+// steps, and every region is lowered by what the boost gives. The boost reaches 16.2 dB over the import's.
 i8 fitVolumesToBoost(std::vector<InstrumentRegion*>& regions)
 {
     float loudest = 0.0f;
@@ -711,12 +716,12 @@ i8 fitVolumesToBoost(std::vector<InstrumentRegion*>& regions)
         loudest = std::max(loudest, r->volume);
     // The player's level goes with the square of these settings.
     const double ceiling = 40.0 * std::log10(double(kLoudestVolume) / kOscillatorVolume);
-    if (double(loudest) <= ceiling) return i8(kSoundBoost);
+    if (double(loudest) <= ceiling) return i8(kImportBoost);
     // A hair below a whole step is that step: no boost one step higher for a rounding error.
     constexpr double kSlack = 1.0e-6;
-    const double wanted = kSoundBoost * std::pow(10.0, (double(loudest) - ceiling) / 40.0);
-    const int boost = juce::jlimit(kSoundBoost, kLoudestBoost, int(std::ceil(wanted - kSlack)));
-    const auto given = float(40.0 * std::log10(double(boost) / kSoundBoost));
+    const double wanted = kImportBoost * std::pow(10.0, (double(loudest) - ceiling) / 40.0);
+    const int boost = juce::jlimit(kImportBoost, kLoudestBoost, int(std::ceil(wanted - kSlack)));
+    const auto given = float(40.0 * std::log10(double(boost) / kImportBoost));
     for (auto* r : regions)
         r->volume -= given;
     return i8(boost);

@@ -25,8 +25,8 @@ class InstrumentImportTarget
         // The layer's velocity tracking, and the sound's velocity volume (the same in every layer's amp): both at
         // full make the level follow the velocity's square, the curve both formats play by default.
         i8 velocityTracking = 127, soundVelocity = 127;
-        // The sound's volume boost (the same in every layer's amp): raised above its default 64 only where a
-        // zone is louder than its oscillator can play.
+        // The sound's volume boost (the same in every layer's amp): the import's own (below the init patch's
+        // 64, for headroom), raised only where a zone is louder than its oscillator can play.
         i8 soundBoost = 64;
     };
 

@@ -14,6 +14,12 @@ namespace
 {
 constexpr int kFrame = 1024;
 constexpr int kHalf = kFrame / 2;
+// Noise-like audio (rain, a crowd) crosses zero every few samples: minutes of it give millions of cycles and
+// candidate pairs, and each pair costs two windows per channel. The search takes at most this many cycles, every
+// k-th through the audio, and scores at most this many pairs, those of every k-th cycle in loudness order. Held
+// tones (a minute of one below 1 kHz, 20 seconds of a high one) lie below both and are searched whole.
+constexpr std::size_t kMaxCycles = std::size_t(1) << 20;
+constexpr std::size_t kMaxPairs = std::size_t(1) << 18;
 
 struct Cycle
 {
@@ -60,28 +66,42 @@ std::pair<i32, i32> findLoopPoints(const juce::AudioBuffer<float>& view, float a
             }
         cycles.push_back({float(level / channels), end});
     };
+    const auto upward = [&](int i) { return x0[i] * gain <= 0.0f && x0[i + 1] * gain > 0.0f; };
+    std::size_t crossings = 0;
+    for (int i = 0; i + 1 < n; ++i)
+        if (upward(i)) ++crossings;
+    const std::size_t cycleStride = crossings / kMaxCycles + 1;
+    std::size_t cycle = 0;
     int start = 0;
     for (int i = 0; i + 1 < n; ++i)
-        if (x0[i] * gain <= 0.0f && x0[i + 1] * gain > 0.0f)
+        if (upward(i))
         {
-            addCycle(start, i);
+            if (cycle++ % cycleStride == 0) addCycle(start, i);
             start = i;
         }
-    addCycle(start, std::max(n - 1, start));
+    if (cycle % cycleStride == 0) addCycle(start, std::max(n - 1, start));
 
     std::stable_sort(cycles.begin(), cycles.end(), [](const Cycle& a, const Cycle& b) { return a.level < b.level; });
     const float median = cycles[cycles.size() / 2].level;
     cycles.erase(std::remove_if(cycles.begin(), cycles.end(), [&](const Cycle& c) { return c.level < 0.5f * median; }),
                  cycles.end());
 
-    std::set<std::pair<int, int>> pairs;
-    for (std::size_t a = 0; a < cycles.size(); ++a)
+    // A cycle and the next three in loudness order, as a loop's start and end where they fit.
+    const auto forEachPair = [&](std::size_t a, auto&& take) {
         for (std::size_t b = a; b < std::min(cycles.size(), a + 4); ++b)
         {
             const int lo = std::min(cycles[a].end, cycles[b].end), hi = std::max(cycles[a].end, cycles[b].end);
             if (lo >= kHalf && hi - lo >= minLoop && hi <= n - kHalf && float(lo) >= float(n) * attack)
-                pairs.insert({lo, hi});
+                take(lo, hi);
         }
+    };
+    std::size_t candidates = 0;
+    for (std::size_t a = 0; a < cycles.size(); ++a)
+        forEachPair(a, [&](int, int) { ++candidates; });
+    const std::size_t pairStride = (candidates + kMaxPairs - 1) / kMaxPairs;
+    std::set<std::pair<int, int>> pairs;
+    for (std::size_t a = 0; a < cycles.size() && pairs.size() < kMaxPairs; a += std::max<std::size_t>(1, pairStride))
+        forEachPair(a, [&](int lo, int hi) { pairs.insert({lo, hi}); });
     if (pairs.empty()) return {0, n};
 
     float window[kFrame];

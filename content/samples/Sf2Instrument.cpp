@@ -558,8 +558,11 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 const int attenuation = juce::jlimit(0, 1440, sum(sustainVolEnv, 0));
                 region.ampegSustain = 100.0f * float(std::pow(10.0, -double(attenuation) / 200.0));
                 // The initial attenuation at the scale the widely used players apply and banks are voiced for:
-                // 0.4 of the format's centibel, as the hardware the format came from did.
-                region.volume = -Sf2Instrument::kAttenuationDbPerCentibel * float(juce::jlimit(0, 1440, sum(initialAttenuation, 0)));
+                // 0.4 of the format's centibel, as the hardware the format came from did. The players add it to
+                // what the velocity takes and limit only that total: a zone's negative sum plays it louder than
+                // its bank's others.
+                region.volume = -Sf2Instrument::kAttenuationDbPerCentibel *
+                                float(juce::jlimit(-1440, 1440, sum(initialAttenuation, 0)));
                 region.tune = juce::jlimit(-1000, 1000, region.tune + steadyPitchEnvelope(sum));
                 const auto isSet = [&](u16 op) {
                     return zone.get(op, instGlobal, -1) >= 0 || pz.get(op, presetGlobal, -1) >= 0;
@@ -613,9 +616,14 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
                a.ampegDecay == b.ampegDecay && a.ampegSustain == b.ampegSustain &&
                a.ampegRelease == b.ampegRelease && a.velocityExponent == b.velocityExponent;
     };
-    // Two samples at one pan are played by the format's players both there, each on both sides: one stereo zone
-    // would play each on one side only, 3 to 6 dB below them. Only a pair the file pans apart is one stereo sound.
-    const auto pannedApart = [](const InstrumentRegion& a, const InstrumentRegion& b) { return a.pan != b.pan; };
+    // The format's players place each sample of a pair at its own pan, on both sides by the pan law; a stereo zone
+    // plays each channel on its own side only. The two agree only for a pair the file pans (nearly) hard apart, each
+    // at least kHardPan toward its side, where what a channel sends the other side is 30 dB down or more. A pair at
+    // one pan would lose 3 to 6 dB that way, one panned partly apart (+-50) about 3 dB: both stay two samples.
+    constexpr float kHardPan = 96.0f;
+    const auto pannedApart = [](const InstrumentRegion& a, const InstrumentRegion& b) {
+        return std::min(a.pan, b.pan) <= -kHardPan && std::max(a.pan, b.pan) >= kHardPan;
+    };
     std::vector<bool> merged(regions.size(), false);
     const auto join = [&](std::size_t l, std::size_t r) {
         auto& left = regions[l];

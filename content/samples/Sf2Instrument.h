@@ -13,18 +13,19 @@ namespace Tarq
 // streams one region's sample out of it. Every size and index in the file is checked against what the file
 // holds; a broken structure makes loadRegions fail and leaves no regions.
 //
-// A region's pitch is what a SoundFont synthesiser plays at note-on: root key (the zone's overriding root key
-// or the sample's original pitch), coarse and fine tune, scale tuning and the sample's pitch correction, with
-// preset-level values added to the instrument's, and a modulation envelope that holds the pitch at one offset.
-// The left and right samples of a stereo pair that play over the same keys and velocities, and that the file pans
-// apart, become one region with both channels, in the order their pans put them, and each channel at the level its
-// sample has alone on its side: a linked pair, or a left and a right sample of the same length, loop and envelope
-// that the file leaves unlinked. A pair at one pan stays two regions, both played there. The volume envelope keeps the format's terms: decay
-// and release times of a 100 dB fall, the sustain as the decay's attenuation (a tenth of a dB per centibel); the
-// initial attenuation counts 0.04 dB per centibel. The modulators that act on a region are the format's defaults,
+// A region's pitch is what a SoundFont synthesiser plays at note-on: root key (the zone's overriding root key or the
+// sample's original pitch), coarse and fine tune, scale tuning and the sample's pitch correction, with preset-level
+// values added to the instrument's, and a modulation envelope that holds the pitch at one offset. The left and right
+// samples of a stereo pair that play over the same keys and velocities, and that the file pans (nearly) hard apart,
+// become one region with both channels, in the order their pans put them, and each channel at the level its sample
+// has alone on its side: a linked pair, or a left and a right sample of the same length, loop and envelope that the
+// file leaves unlinked. A pair at one pan, or panned only partly apart, stays two regions, each played at its own
+// pan. The volume envelope keeps the format's terms: decay and release times of a 100 dB fall, the sustain as the
+// decay's attenuation (a tenth of a dB per centibel); the initial attenuation (instrument and preset summed) counts
+// 0.04 dB per centibel, a negative one as much louder. The modulators that act on a region are the format's defaults,
 // replaced by the zones' own of the same identity (an amount of 0 included), with the preset's amounts added; the
-// velocity's one on the attenuation becomes the region's velocity exponent. What a region uses that the import
-// does not play is marked in its `unplayed` kinds, among them any other modulator that differs from the defaults.
+// velocity's one on the attenuation becomes the region's velocity exponent. What a region uses that the import does
+// not play is marked in its `unplayed` kinds, among them any other modulator that differs from the defaults.
 class Sf2Instrument
 {
   public:

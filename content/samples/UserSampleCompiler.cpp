@@ -5,7 +5,9 @@
 #include "content/samples/AudioFileMetadata.h"
 #include "content/samples/OvsFormat.h"
 #include "content/samples/WavetableFrameLength.h"
+#include "dsp/generators/SampleZone.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
+#include "dsp/primitives/ImpulseResampler.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 
@@ -69,7 +71,7 @@ juce::Time UserSampleCompiler::getNewestModificationTime(const juce::File& f)
     return newest;
 }
 
-bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
+bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone, bool wavetable)
 {
     zone = SourceZone{};
     juce::String refusal;
@@ -105,10 +107,20 @@ bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
     if (const int key = rootKeyFromFileName(file.getFullPathName()); key >= 0 && key <= 127) zone.rootKey = u32(key);
     zone.highKey = 127;
 
+    // A container's zones are of 8 to 192 kHz, and one zone of another rate makes the whole container refused on
+    // every load. A source of another rate (a 384 kHz take) is held as a user sample holds it: resampled to its
+    // rate halved or doubled into that range. A wavetable's frames are its cycles: they keep their count, and the
+    // record takes the nearest rate it holds.
+    const double fileRate = reader->sampleRate;
+    const double heldRate = wavetable ? std::clamp(fileRate, double(SampleZone::kMinRate), double(SampleZone::kMaxRate))
+                                      : heldSourceRate(fileRate);
+    const bool resample = !wavetable && heldRate != fileRate;
+    const double scale = resample ? heldRate / fileRate : 1.0;
+
     // Containers hold at most this many frames per zone.
     constexpr u32 kMaxFrames = 0xD00000;
     const int channels = (zone.flags & SourceZone::kStereo) != 0 ? 2 : 1;
-    const int frames = int(std::min(zone.framesRead, kMaxFrames));
+    const int frames = int(std::min(zone.framesRead, u32(std::floor(double(kMaxFrames) / std::max(1.0, scale)))));
     juce::AudioBuffer<float> buffer(channels, frames);
     // A reader may leave frames it cannot decode unwritten: they stay silent.
     buffer.clear();
@@ -117,8 +129,24 @@ bool UserSampleCompiler::readSource(const juce::File& file, SourceZone& zone)
         Logging::logMessage("Can not read: " + file.getFullPathName(), LogLevel::error);
         return false;
     }
-    zone.framesRead = u32(frames);
     zone.length = std::min(zone.length, u32(frames));
+    if (resample)
+    {
+        juce::AudioBuffer<float> held;
+        if (!resampleAudioBuffer(held, buffer, fileRate, heldRate, ResampleQuality::medium) || held.getNumSamples() < 1)
+        {
+            Logging::logMessage("Can not resample " + file.getFullPathName() + " from " + juce::String(fileRate) +
+                                    " Hz to a rate a sample container holds: left out",
+                                LogLevel::error);
+            return false;
+        }
+        buffer = std::move(held);
+        const auto toHeld = [&](u32 at) { return u32(std::min<double>(buffer.getNumSamples(), std::round(at * scale))); };
+        zone.length = toHeld(zone.length);
+        zone.loopStart = std::min(toHeld(zone.loopStart), zone.length);
+    }
+    zone.sampleRate = u32(heldRate);
+    zone.framesRead = u32(buffer.getNumSamples());
     zone.samples.resize(std::size_t(channels) * std::size_t(zone.length));
     // Float sources are scaled and cut toward zero; integer ones keep their upper 16 bits.
     const bool floating = reader->usesFloatingPointData;
@@ -257,7 +285,7 @@ bool UserSampleCompiler::writeWavetableSample(const juce::File& entry, const juc
 {
     report("Wavetable-Sample \"" + entry.getFileNameWithoutExtension() + ".ovs\" is new or has been modified");
     SourceZone zone;
-    if (!readSource(entry, zone)) return false;
+    if (!readSource(entry, zone, true)) return false;
     if (!entry.getFileName().startsWithChar('&'))
     {
         Logging::logMessage("Wavetable sample names must start with '&'!", LogLevel::error);

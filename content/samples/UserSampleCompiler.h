@@ -27,7 +27,8 @@ class UserSampleCompiler
 
     // The zones of the audio files of a folder and its sub-folders, at most 128.
     std::vector<SourceZone> collectSourceZones(const juce::File& folder);
-    bool readSource(const juce::File& file, SourceZone& zone);
+    // One audio file as a zone, at a rate a container holds; a wavetable's keeps its frames.
+    bool readSource(const juce::File& file, SourceZone& zone, bool wavetable = false);
     // A note after a character that is neither letter nor digit: letter A-H (H is B), "#", "-", digit.
     static int rootKeyFromFileName(const juce::String& path);
     static juce::Time getNewestModificationTime(const juce::File& fileOrFolder);

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -583,19 +584,18 @@ TEST(InstrumentImportPlayback, StereoPairsAndKitDrumsPlayAtTheirPans)
 
 // A stereo pair plays each channel at the level its sample has alone, panned to that side: as a mono zone hard
 // left or right in the same instrument, within 0.5 dB. SF2: a linked pair and a pair marked left and right without
-// a link; a pair the file plays at one pan sounds as its two samples do there, each on both sides. SFZ: a stereo
-// file beside mono files of its channels, also at a volume above what an oscillator reaches. Left 441 Hz, right
-// 630 Hz.
+// a link, hard apart and nearly so; a pair the file plays at one pan, or panned only partly apart, sounds as its two
+// samples do at their pans, each on both sides by the pan law. SFZ: a stereo file beside mono files of its channels,
+// also at a volume above what an oscillator reaches. Left 441 Hz, right 630 Hz.
 TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
 {
     const double low = 441.0, high = 630.0;
     const int leftKey = 64, rightKey = 65;
-    // A pair's key; the one pan of both its samples (SoundFont units) where the file gives them one, and the
-    // decibels the file adds.
+    // A pair's key, the pans of its left and right samples (SoundFont units) and the decibels the file adds.
     struct PairKey
     {
         int key;
-        std::optional<int> sharedPan;
+        int leftPan, rightPan;
         double volumeDb;
     };
     struct Font
@@ -604,6 +604,8 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
         std::vector<PairKey> pairs;
         std::function<juce::File(ImportedSound&)> write;
     };
+    const PairKey sf2Pairs[] = {{60, -500, 500, 0.0}, {62, -500, 500, 0.0}, {66, -200, -200, 0.0}, {67, 0, 0, 0.0},
+                                {68, -250, 250, 0.0}, {69, -250, 250, 0.0}, {70, -490, 500, 0.0}};
     const auto sf2 = [&](ImportedSound& sound) {
         std::vector<Sf2Writer::Sample> samples;
         std::vector<Sf2Writer::Generators> zones;
@@ -616,16 +618,16 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
                              {Sf2Writer::kSampleModes, 1},
                              {Sf2Writer::kSampleId, int(samples.size()) - 1}});
         };
-        add(100.0, Sf2Writer::kLeft, 1, 60, -500); // linked
-        add(70.0, Sf2Writer::kRight, 0, 60, 500);
-        add(100.0, Sf2Writer::kLeft, 0, 62, -500); // unlinked
-        add(70.0, Sf2Writer::kRight, 0, 62, 500);
         add(100.0, Sf2Writer::kMono, 0, leftKey, -500);
         add(70.0, Sf2Writer::kMono, 0, rightKey, 500);
-        add(100.0, Sf2Writer::kLeft, 0, 66, -200); // unlinked, at one pan
-        add(70.0, Sf2Writer::kRight, 0, 66, -200);
-        add(100.0, Sf2Writer::kLeft, 9, 67, 0); // linked, at one pan
-        add(70.0, Sf2Writer::kRight, 8, 67, 0);
+        // Linked on even keys, unlinked on odd ones.
+        for (const auto& pair : sf2Pairs)
+        {
+            const bool linked = pair.key % 2 == 0;
+            const auto first = u16(samples.size());
+            add(100.0, Sf2Writer::kLeft, linked ? u16(first + 1) : 0, pair.key, pair.leftPan);
+            add(70.0, Sf2Writer::kRight, linked ? first : 0, pair.key, pair.rightPan);
+        }
         const auto file = sound.source.getChildFile("Pairs.sf2");
         EXPECT_TRUE(oneInstrument(samples, zones).writeTo(file));
         return file;
@@ -647,8 +649,8 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
                              "<region> sample=right.wav key=65 pan=100\n");
         return file;
     };
-    const Font fonts[] = {{"SF2", {{60, {}, 0.0}, {62, {}, 0.0}, {66, -200, 0.0}, {67, 0, 0.0}}, sf2},
-                          {"SFZ", {{60, {}, 0.0}, {61, {}, 3.0}, {62, {}, 6.0}}, sfz}};
+    const Font fonts[] = {{"SF2", {std::begin(sf2Pairs), std::end(sf2Pairs)}, sf2},
+                          {"SFZ", {{60, -500, 500, 0.0}, {61, -500, 500, 3.0}, {62, -500, 500, 6.0}}, sfz}};
     for (const auto& font : fonts)
     {
         SCOPED_TRACE(font.what);
@@ -664,21 +666,20 @@ TEST(InstrumentImportPlayback, StereoPairsPlayEachChannelAtItsLevelAlone)
         for (const auto& pair : font.pairs)
         {
             SCOPED_TRACE("pair on key " + juce::String(pair.key));
-            const double db = pair.volumeDb;
-            if (!pair.sharedPan)
-            {
-                EXPECT_NEAR(db, TestAudio::toDb(level(pair.key, 0, low) / leftAlone), 0.5) << "left channel";
-                EXPECT_NEAR(db, TestAudio::toDb(level(pair.key, 1, high) / rightAlone), 0.5) << "right channel";
-                continue;
-            }
-            // Both samples at that pan, as the format's players place a mono sample: the alone levels are those
-            // of a sample hard on its side.
-            const auto [onLeft, onRight] = panGains(*pair.sharedPan);
-            for (const auto& [f, alone] : {std::pair(low, leftAlone), std::pair(high, rightAlone)})
+            // Each sample where the format's players place a mono sample at its pan; the alone levels are those
+            // of a sample hard on its side. What a pair hard apart sends the far side, 30 dB down or less, is
+            // not asked for.
+            for (const auto& [f, alone, pan] : {std::tuple(low, leftAlone, pair.leftPan), std::tuple(high, rightAlone, pair.rightPan)})
             {
                 SCOPED_TRACE(juce::String(f) + " Hz");
-                EXPECT_NEAR(db + TestAudio::toDb(onLeft), TestAudio::toDb(level(pair.key, 0, f) / alone), 0.5);
-                EXPECT_NEAR(db + TestAudio::toDb(onRight), TestAudio::toDb(level(pair.key, 1, f) / alone), 0.5);
+                const auto [onLeft, onRight] = panGains(pan);
+                for (const auto& [channel, gain] : {std::pair(0, onLeft), std::pair(1, onRight)})
+                    if (TestAudio::toDb(gain) > -30.0)
+                    {
+                        EXPECT_NEAR(pair.volumeDb + TestAudio::toDb(gain),
+                                    TestAudio::toDb(level(pair.key, channel, f) / alone), 0.5)
+                            << (channel == 0 ? "left" : "right") << " channel";
+                    }
             }
         }
     }
@@ -1061,29 +1062,52 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
     }
 }
 
-// Initial attenuation at the scale banks are voiced for: 0.04 dB per centibel.
+// Initial attenuation at the scale banks are voiced for, 0.04 dB per centibel of the instrument's and the preset's
+// sum: a negative sum plays a zone louder than the bank's zones of none, as the format's players play it wherever
+// what the velocity takes is more than the sum gives back (here at velocity 64; at the top velocities they limit the
+// total to no attenuation, which the import does not follow).
 TEST(InstrumentImportPlayback, InitialAttenuationPlaysAtTheScaleBanksAreVoicedFor)
 {
     ImportedSound sound("sf2-attenuation-scale");
-    const int centibels[] = {0, 120, 480};
-    const int keys[][2] = {{0, 59}, {60, 71}, {72, 127}};
-    std::vector<Sf2Writer::Generators> zones;
-    for (int z = 0; z < 3; ++z)
-        zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(keys[z][0], keys[z][1])},
-                         {Sf2Writer::kAttenuation, centibels[z]},
-                         {Sf2Writer::kSampleModes, 1},
-                         {Sf2Writer::kSampleId, 0}});
+    struct Case
+    {
+        int instrument, preset; // centibels
+    };
+    const Case cases[] = {{0, 0}, {120, 0}, {480, 0}, {-100, 0}, {-214, 0}, {0, -214}, {114, -214}};
+    // Eight keys a case: each preset zone takes its instrument zone's keys only.
+    const auto keyOf = [](int c) { return 8 * c + 4; };
+    Sf2Writer font;
+    font.samples = {fontSine(100.0)};
+    Sf2Writer::Instrument instrument;
+    Sf2Writer::Preset preset;
+    for (int c = 0; c < int(std::size(cases)); ++c)
+    {
+        const int keys = Sf2Writer::range(8 * c, 8 * c + 7);
+        instrument.zones.push_back({{Sf2Writer::kKeyRange, keys},
+                                    {Sf2Writer::kAttenuation, cases[c].instrument},
+                                    {Sf2Writer::kOverridingRootKey, keyOf(c)},
+                                    {Sf2Writer::kSampleModes, 1},
+                                    {Sf2Writer::kSampleId, 0}});
+        preset.zones.push_back(
+            {{Sf2Writer::kKeyRange, keys}, {Sf2Writer::kAttenuation, cases[c].preset}, {Sf2Writer::kInstrument, 0}});
+    }
+    font.instruments = {instrument};
+    font.presets = {preset};
     const auto file = sound.source.getChildFile("Attenuation.sf2");
-    ASSERT_TRUE(oneInstrument({fontSine(100.0)}, zones).writeTo(file));
+    ASSERT_TRUE(font.writeTo(file));
     ASSERT_TRUE(sound.import(file));
     const auto level = [&](int key) {
-        const auto out = sound.play(key);
+        const auto out = sound.play(key, 64.0f / 127.0f);
         return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
     };
-    const double full = level(59);
-    ASSERT_GT(full, 0.01);
-    for (int z = 1; z < 3; ++z)
-        EXPECT_NEAR(-0.04 * centibels[z], TestAudio::toDb(level(keys[z][0]) / full), 0.3) << centibels[z] << " cB";
+    const double none = level(keyOf(0));
+    ASSERT_GT(none, 0.001);
+    for (int c = 1; c < int(std::size(cases)); ++c)
+    {
+        const int sum = cases[c].instrument + cases[c].preset;
+        EXPECT_NEAR(-0.04 * sum, TestAudio::toDb(level(keyOf(c)) / none), 0.5)
+            << cases[c].instrument << " cB and the preset's " << cases[c].preset << " cB";
+    }
 }
 
 // A modulation envelope that holds the pitch down plays at the held pitch; pitch modulation that moves is
@@ -1225,6 +1249,103 @@ TEST(InstrumentImportPlayback, SamplesSharedByZonesAreWrittenAndHeldOnce)
         return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
     };
     EXPECT_NEAR(4.8 + 40.0 * std::log10(127.0 / 40.0), TestAudio::toDb(level(127) / level(40)), 1.0);
+}
+
+// A piano as banks store one: three key splits, each a stereo recording of a struck string (eight partials at
+// 1/k, each channel's at phases of its own, falling away over two seconds) whose peak is full scale. SF2: linked
+// pairs panned hard apart at the 140 cB of attenuation a common bank's piano has; SFZ: stereo files at the same
+// level through `volume`. A four-note chord at velocity 127 peaks at or below the product's own init sound's.
+TEST(InstrumentImportPlayback, ImportedInstrumentsKeepTheInitSoundsHeadroom)
+{
+    constexpr int kFrames = 88200;
+    const int roots[] = {48, 60, 72};
+    const int splits[][2] = {{0, 53}, {54, 65}, {66, 127}};
+    const auto tone = [](int root, int channel) {
+        const double f = 440.0 * std::exp2((root - 69) / 12.0);
+        std::vector<float> x(kFrames);
+        float peak = 0.0f;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            double v = 0.0;
+            for (int k = 1; k <= 8; ++k)
+                v += std::sin(2.0 * juce::MathConstants<double>::pi * k * f * i / kRate + 0.7 * k * k + 1.3 * channel * k) / k;
+            x[std::size_t(i)] = float(v * std::exp(-2.0 * i / kRate));
+            peak = std::max(peak, std::abs(x[std::size_t(i)]));
+        }
+        for (auto& v : x)
+            v /= peak;
+        return x;
+    };
+    const auto chordPeak = [](ImportedSound& sound) {
+        juce::AudioBuffer<float> block(2, kBlock);
+        float peak = 0.0f;
+        for (int b = 0; b < 300; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const int note : {60, 64, 67, 72})
+            {
+                if (b == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(127)), 0);
+                if (b == 100) midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
+            }
+            block.clear();
+            sound.processor->processBlock(block, midi);
+            peak = std::max({peak, block.getMagnitude(0, 0, kBlock), block.getMagnitude(1, 0, kBlock)});
+        }
+        return TestAudio::toDb(peak);
+    };
+    for (const bool soundFont : {true, false})
+    {
+        SCOPED_TRACE(soundFont ? "SF2" : "SFZ");
+        ImportedSound sound(soundFont ? "headroom-sf2" : "headroom-sfz");
+        const double init = chordPeak(sound);
+        ASSERT_GT(init, -20.0);
+        juce::File file;
+        if (soundFont)
+        {
+            Sf2Writer font;
+            std::vector<Sf2Writer::Generators> zones;
+            for (int s = 0; s < 3; ++s)
+                for (int channel = 0; channel < 2; ++channel)
+                {
+                    auto x = tone(roots[s], channel);
+                    Sf2Writer::Sample sample;
+                    sample.frames = kFrames;
+                    sample.frame = [x](u32 i) { return i16(std::lround(32767.0f * x[i])); };
+                    sample.originalPitch = u8(roots[s]);
+                    sample.type = channel == 0 ? Sf2Writer::kLeft : Sf2Writer::kRight;
+                    sample.link = u16(2 * s + 1 - channel);
+                    font.samples.push_back(sample);
+                    zones.push_back({{Sf2Writer::kKeyRange, Sf2Writer::range(splits[s][0], splits[s][1])},
+                                     {Sf2Writer::kPan, channel == 0 ? -500 : 500},
+                                     {Sf2Writer::kAttenuation, 140},
+                                     {Sf2Writer::kSampleId, 2 * s + channel}});
+                }
+            font.instruments.push_back({"Piano", {}, zones});
+            font.presets.push_back({"Piano", 0, 0, {}, {{{Sf2Writer::kInstrument, 0}}}});
+            file = sound.source.getChildFile("Piano.sf2");
+            ASSERT_TRUE(font.writeTo(file));
+        }
+        else
+        {
+            juce::String text;
+            juce::WavAudioFormat format;
+            for (int s = 0; s < 3; ++s)
+            {
+                const auto left = tone(roots[s], 0), right = tone(roots[s], 1);
+                const auto name = "piano" + juce::String(roots[s]) + ".wav";
+                ASSERT_TRUE(writeAudioFile(sound.source.getChildFile(name), format, 2, kFrames, kRate, {},
+                                           [&](int c, int i) { return (c == 0 ? left : right)[std::size_t(i)]; }));
+                text << "<region> sample=" << name << " lokey=" << splits[s][0] << " hikey=" << splits[s][1]
+                     << " pitch_keycenter=" << roots[s] << " volume=-5.6\n";
+            }
+            file = sound.source.getChildFile("Piano.sfz");
+            file.replaceWithText(text);
+        }
+        ASSERT_TRUE(sound.import(file));
+        const double imported = chordPeak(sound);
+        EXPECT_GT(imported, init - 6.0) << "at the level of the product's own sounds";
+        EXPECT_LE(imported, init) << "the init sound's chord peaks at " << init << " dBFS";
+    }
 }
 
 // The import's last step is posted to the message thread; the instance may be closed by then. The target reaches

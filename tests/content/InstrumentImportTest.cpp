@@ -897,6 +897,10 @@ TEST(InstrumentImport, TheImportedSoundAndItsSamplesAreNamedAfterTheInstrument)
         {"Bank.sf2", "", "-- Bank", "User Samples/Bank"},
         {"Bank.sf2", ".Pad/Lead~", "-- .Pad/Lead~", "User Samples/PadLead"},
         {"Bank.sf2", "../..", "-- ../..", "User Samples/Bank"},
+        // The marks of wavetable and impulse samples ("&", "#") are not taken from a name: these are samples.
+        {"Bank.sf2", "&Bells", "-- &Bells", "User Samples/Bells"},
+        {"Bank.sf2", "# & Hits", "-- # & Hits", "User Samples/Hits"},
+        {"&Pads.sfz", nullptr, "-- &Pads", "User Samples/Pads"},
         {longFile.c_str(), nullptr, longSound.c_str(), longSample.c_str()},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
