@@ -521,6 +521,11 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
             prefs->save();
         }
     };
+    s.playingPresetFile = [this]
+    {
+        const auto path = editor.orvelProcessor.getPresetIO().getPresetPath();
+        return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    };
     s.onSetDefaultPreviewVolume = [this]
     {
         const auto& current = getMainLibrarian().getSettings();
