@@ -5,6 +5,7 @@
 #include "gui/pages/librarian/LibrarianSearch.h"
 
 #include "content/library/ExpansionImporter.h"
+#include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
 #include "gui/toolkit/lookandfeel/LookAndFeel.h"
@@ -1007,7 +1008,7 @@ void GUI_LibFolders::importExpansion()
 {
     Tarq::FileDialog::open(*this,
                            {"Import Expansion",
-                            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
+                            Tarq::Paths::downloadsFolder(),
                             "*.ovx",
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::canSelectMultipleItems},
