@@ -101,6 +101,14 @@ juce::File desktopFolder()
     return juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
 }
 
+juce::File downloadsFolder()
+{
+    const auto root = homeOverride();
+    if (root != juce::File())
+        return root.getChildFile("downloads");
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads");
+}
+
 juce::File runtimeFolder()
 {
     const auto root = homeOverride();

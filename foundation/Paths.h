@@ -14,6 +14,7 @@ juce::File cacheFolder();
 juce::File logFolder();
 juce::File contentRootFolder();            // sharedDocumentsFolder()/Tarq/orvel
 juce::File desktopFolder();                // where files saved "to the desktop" go, and tool reports
+juce::File downloadsFolder();              // where the expansion import first looks
 juce::File runtimeFolder();                // per-user folder for sockets: XDG_RUNTIME_DIR/Tarq
 juce::File diagnosticReportsFolder();      // stands for the system's crash-report folder
 juce::File assetsFolder();                 // files the program loads at run time: machineDataFolder()/Tarq/orvel/Assets

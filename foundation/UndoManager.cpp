@@ -220,7 +220,11 @@ bool UndoManager::step(bool forward)
     info.isPresetLoad = entry.isPresetLoad;
     info.changedRanges = findChangedRanges(d);
     info.previousExtra = copyOf(currentExtra);
-    info.restoredExtra = copyOf(entry.extra);
+    // An entry holds the extra state of the sound before it: a redo lands on the sound the next entry starts from.
+    const auto* landed = &entry.extra;
+    if (forward)
+        landed = k + 1 < history.size() ? &history.getReference(k + 1).extra : &newestExtra;
+    info.restoredExtra = copyOf(*landed);
     position += forward ? 1 : -1;
     if (onBeforeRestore)
         onBeforeRestore(info);
@@ -276,7 +280,7 @@ juce::MemoryBlock UndoManager::getCurrentEntryExtra() const
 juce::MemoryBlock UndoManager::getCurrentExtra() const
 {
     const juce::ScopedLock guard(lock);
-    return position + 1 < history.size() ? copyOf(history.getReference(position + 1).extra) : copyOf(newestExtra);
+    return copyOf(currentExtra);
 }
 
 int UndoManager::getNumEntries() const

@@ -8,6 +8,7 @@
 #include "engine/OfflineProcessor.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Logging.h"
+#include "foundation/Paths.h"
 #include "foundation/Preferences.h"
 #include "foundation/ProcessValues.h"
 #include "foundation/Settings.h"
@@ -521,6 +522,11 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
             prefs->save();
         }
     };
+    s.playingPresetFile = [this]
+    {
+        const auto path = editor.orvelProcessor.getPresetIO().getPresetPath();
+        return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+    };
     s.onSetDefaultPreviewVolume = [this]
     {
         const auto& current = getMainLibrarian().getSettings();
@@ -792,9 +798,8 @@ void PluginEditor_Front::revertPreset()
 
 void PluginEditor_Front::renderPreset(const juce::File& preset)
 {
-    const auto suggestion = juce::File::getSpecialLocation(juce::File::userDesktopDirectory)
-                                .getChildFile(preset.getFileNameWithoutExtension() + "O4")
-                                .withFileExtension("wav");
+    const auto suggestion =
+        Paths::desktopFolder().getChildFile(preset.getFileNameWithoutExtension() + "O4").withFileExtension("wav");
     FileDialog::open(*this,
                      {"Wav File", suggestion, "*.wav",
                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles},

@@ -7,6 +7,7 @@
 #include "content/library/PresetNameCache.h"
 #include "engine/OS.h"
 #include "foundation/Logging.h"
+#include "foundation/Paths.h"
 #include "gui/editor/GUI_ExpansionExportDialog.h"
 #include "gui/editor/GUI_PresetProcessingDialog.h"
 #include "gui/editor/OrvelEditor.h"
@@ -269,8 +270,7 @@ void PluginEditor_Front::showExportOptions(const juce::String& folderName)
 
 void PluginEditor_Front::showExportProgress(const ExpansionExportOpts& options)
 {
-    const auto proposed = juce::File::getSpecialLocation(juce::File::userDesktopDirectory)
-                              .getChildFile(options.expansion + ".ovx");
+    const auto proposed = Paths::desktopFolder().getChildFile(options.expansion + ".ovx");
     juce::Component::SafePointer<PluginEditor_Front> safe(this);
     const auto chosen = [safe, options](const juce::File& target)
     {

@@ -2,6 +2,7 @@
 
 #include "foundation/EmbeddedResources.h"
 #include "foundation/Logging.h"
+#include "foundation/Paths.h"
 #include "foundation/ZipArchive.h"
 #include "gui/skin/SkinDefaults.h"
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
@@ -257,7 +258,7 @@ void SkinSupport::takeScreenshot()
 {
     juce::String folder = juce::SystemStats::getEnvironmentVariable("TARQ_SCREENSHOT_FOLDER", {});
     if (folder.isNotEmpty()) folder << "/Orvel";
-    else folder = juce::File::getSpecialLocation(juce::File::userDesktopDirectory).getFullPathName();
+    else folder = Paths::desktopFolder().getFullPathName();
     if (folder.isEmpty()) return;
     Logging::logMessage("takeScreenshot to " + folder, LogLevel::info);
     const auto image = createComponentSnapshot({0, 0, defaultWidth, defaultHeight}, true, 2.0f);

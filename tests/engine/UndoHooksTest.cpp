@@ -80,6 +80,12 @@ TEST_F(UndoFixture, KnobChangeOnlyTellsTheBindings)
     EXPECT_EQ(engine.getEngineLock().tryEnter(), true) << "no lock is left held";
     engine.getEngineLock().exit();
     EXPECT_TRUE(samplesRead.isEmpty());
+
+    reported.clear();
+    ASSERT_TRUE(engine.undoManager.redo());
+    EXPECT_EQ(engine.preset.properties.output, 10);
+    EXPECT_EQ(reported.count(&engine.preset.properties.output), 1u);
+    EXPECT_FALSE(messages.sawUndo()) << "nor does its redo rebuild anything";
 }
 
 TEST_F(UndoFixture, OscillatorTypeChangeReloadsItsSample)
@@ -156,6 +162,15 @@ TEST_F(UndoFixture, DifferentCountersRestoreTheTargetsCounters)
     EXPECT_TRUE(messages.sawUndo());
     ASSERT_TRUE(engine.getEngineLock().tryEnter()) << "the lock taken before the restore is released";
     engine.getEngineLock().exit();
+
+    // Redo and undo again compare the counters taken with each sound: each step rebuilds and tells the editor.
+    for (const bool redo : {true, false})
+    {
+        messages.seen.clear();
+        ASSERT_TRUE(redo ? engine.undoManager.redo() : engine.undoManager.undo());
+        EXPECT_EQ(engine.getChangeCounter(40), redo ? u16(target + 1) : target) << (redo ? "redo" : "undo");
+        EXPECT_TRUE(messages.sawUndo()) << (redo ? "redo" : "undo");
+    }
 }
 
 // The preset thread applies an undone load; the editor refreshes on what the job says when it has ended.

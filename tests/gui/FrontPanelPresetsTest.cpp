@@ -482,3 +482,46 @@ TEST_F(FrontPanelPresetsThreaded, TheHistoryRowCountsEachLoadAtOnce)
     GuiTest::pump(50);
     EXPECT_EQ(shownCount(), 3);
 }
+
+// Another process writes a preset into "User presets" (the command-line tool's init sound) while the user works in
+// the editor: the file is listed, and the highlight stays on the sound that plays, also after the library is
+// scanned again, so Return loads that sound again and not the new file.
+TEST_F(FrontPanelPresetsThreaded, APresetWrittenByAnotherProcessLeavesTheHighlightOnTheSoundThatPlays)
+{
+    clickFolder("dir/Leads");
+    clickRow(rowOf("LD Soft Lead"), 2);
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    GuiTest::pump(50);
+    auto& table = librarian().getResultTable();
+    table.grabKeyboardFocus();
+    const auto playing = getStringHash("dir/Leads/LD Soft Lead");
+    ASSERT_EQ(librarian().getSelectedPresetId(), playing);
+
+    const auto other = AsyncPresetIO::userPresetFolder().getChildFile("LD Init.fxp");
+    writeSound(other, 50);
+    auto db = PresetNameCache::getInstance();
+    db->fileChanged(other, FileSystemWatcher::fileCreated); // what the folder watcher reports
+    GuiTest::pump(50);
+    EXPECT_EQ(librarian().getFolderRows()[librarian().indexOfFolder("usr/User presets")].count, 1) << "listed";
+    EXPECT_EQ(librarian().getSelectedPresetId(), playing) << "once the file is there";
+
+    db->startScan(true);
+    db->waitForScan();
+    GuiTest::pump(100);
+    EXPECT_EQ(librarian().getSelectedPresetId(), playing) << "after the scan";
+    EXPECT_EQ(librarian().getSelectedFolderRows(), juce::Array<int>{librarian().indexOfFolder("dir/Leads")});
+
+    engine().preset.properties.output = 11;
+    ASSERT_TRUE(table.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    EXPECT_EQ(engine().preset.properties.output, 60) << "Return loads the sound that plays again";
+
+    // A preset saved here becomes the sound that plays: it is shown at once, in its folder.
+    auto& name = header().getNameEditor();
+    name.setText("My Lead", true);
+    editor->directMemory.storeComponentValue(name);
+    actionOf(header().buildPresetMenu(), "Save user preset")();
+    const auto saved = getStringHash("usr/User presets/LD My Lead");
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && librarian().getSelectedPresetId() == saved; }, 20000));
+    EXPECT_EQ(librarian().getSelectedFolderRows(), juce::Array<int>{librarian().indexOfFolder("usr/User presets")});
+}

@@ -31,6 +31,7 @@
 #include "tests/content/AudioFileTestSupport.h"
 #include "tests/content/LogCapture.h"
 #include "tests/gui/EditorLibraryFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,15 @@ TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)
     const auto files = shots.getChildFile("Orvel").findChildFiles(juce::File::findFiles, false, "*.png");
     ASSERT_EQ(files.size(), 1);
     EXPECT_GT(files[0].getSize(), 1000);
+    // Without it, the desktop is the one of ORVEL_HOME.
+    {
+        const test::ScopedHome own("screenshot-home");
+        actionOf(avatar.buildMenu(), "Save screenshot to desktop")();
+        const auto desktop = juce::File(juce::String(std::getenv("ORVEL_HOME"))).getChildFile("desktop");
+        const auto shot = desktop.findChildFiles(juce::File::findFiles, false, "*.png");
+        ASSERT_EQ(shot.size(), 1) << desktop.getFullPathName();
+        EXPECT_EQ(shot[0].getFileName(), files[0].getFileName());
+    }
     family.deleteRecursively();
     skins.setFolder(0, folders.isEmpty() ? juce::File() : folders[0]);
     skins.extension = extension;

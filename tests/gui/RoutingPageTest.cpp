@@ -42,6 +42,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -979,6 +980,77 @@ TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
     const auto entries = GuiTest::menuEntries(layer.buildMenu());
     for (const char* kind : {"Virtual Analog", "Sampler", "Timestretcher", "Wavetable", "Retro", "Grain", "Cloud", "FM"})
         EXPECT_FALSE(entries.at(kind)) << kind;
+}
+
+// A layer pasted over one that plays its own oscillator, then taken back and put in again with the header's
+// undo and redo: after every step the page draws the tiles and wires the records hold, without being shown again.
+TEST_F(RoutingPage, UndoAndRedoOfALayerPasteRedrawTheWiringAtOnce)
+{
+    loadSound([](OS_PRESET& p)
+              {
+                  p.layers[1] = p.layers[0];
+                  p.layers[1].sourceOsc.oscillators[0] = 0;
+                  p.layers[1].sourceOsc.oscillators[1] = 1;
+                  setText(p.oscillatorName(1).name, "OSC/BASIC_SINE");
+                  p.layers[1].properties.fxGroup = 2;
+                  p.fxGroups[2].properties.active = 1;
+              });
+    auto& matrix = routing()->getMatrix();
+    // The tiles shown and the wires drawn between them, by the records' numbers.
+    const auto drawn = [&]
+    {
+        const auto nameOf = [](const GUI_RoutingItem* tile) -> juce::String
+        {
+            const auto n = juce::String(tile->getIndex());
+            if (dynamic_cast<const GUI_RoutingOSCItem*>(tile) != nullptr) return "osc" + n;
+            if (dynamic_cast<const GUI_RoutingLayerItem*>(tile) != nullptr) return "layer" + n;
+            return tile->getIndex() == kMainFxGroup ? juce::String("main") : "group" + n;
+        };
+        std::set<juce::String> out;
+        for (int k = 0; k < kNumOscillators; ++k)
+            if (auto* t = matrix.findOSC(k); t != nullptr && t->isVisible()) out.insert(nameOf(t));
+        for (int l = 0; l < kNumLayers; ++l)
+            if (auto* t = matrix.findLayer(l); t != nullptr && t->isVisible()) out.insert(nameOf(t));
+        for (int g = 0; g < kMainFxGroup; ++g)
+            if (auto* t = matrix.findGroup(g); t != nullptr && t->isVisible()) out.insert(nameOf(t));
+        for (const auto& w : matrix.getWires().wires)
+            out.insert(nameOf(w.source) + ">" + nameOf(w.destination));
+        return out;
+    };
+    const std::set<juce::String> own{"osc0", "osc1", "layer0", "layer1", "group2", "osc0>layer0", "layer0>main",
+                                     "osc1>layer1", "layer1>group2", "group2>main"};
+    const std::set<juce::String> pasted{"osc1", "layer0", "layer1", "group2", "osc1>layer0", "layer0>group2",
+                                        "osc1>layer1", "layer1>group2", "group2>main"};
+    ASSERT_EQ(drawn(), own);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 3000));
+
+    ASSERT_TRUE(choose(matrix.getLayer(1).buildMenu(), "Copy layer"));
+    ASSERT_TRUE(choose(matrix.getLayer(0).buildMenu(), "Paste layer"));
+    ASSERT_EQ(preset().layers[0].sourceOsc.oscillators[1], 1);
+    ASSERT_EQ(preset().layers[0].properties.fxGroup, 2);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 3000));
+    ASSERT_EQ(drawn(), pasted);
+
+    auto& history = engine().undoManager;
+    const auto step = [&](bool redo)
+    {
+        header().tick();
+        auto& button = redo ? header().getRedoButton() : header().getUndoButton();
+        ASSERT_TRUE(button.isEnabled());
+        const int position = history.getPosition();
+        button.triggerClick();
+        ASSERT_TRUE(GuiTest::runUntil([&] { return history.getPosition() != position && !io().isBusy(); }, 3000));
+        GuiTest::pump(50);
+    };
+    for (const bool redo : {false, true, false, true})
+    {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        step(redo);
+        const bool isPasted = redo;
+        EXPECT_EQ(preset().layers[0].sourceOsc.oscillators[1], isPasted ? 1 : 0) << "the records";
+        EXPECT_EQ(preset().layers[0].properties.fxGroup, isPasted ? 2 : kMainFxGroup) << "the records";
+        EXPECT_EQ(drawn(), isPasted ? pasted : own) << "the page";
+    }
 }
 
 // A slot's last wire cut on the page leaves it as the engine leaves a slot no layer uses: the default record,

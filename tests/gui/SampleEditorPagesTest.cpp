@@ -858,6 +858,23 @@ TEST_F(SampleEditorPages, VariationButtonsSelectAVariationAndItsFirstZone)
     EXPECT_EQ(page.display.getZone(), nullptr);
 }
 
+// The zone bar's root box shows the current zone's root whichever control moved it: the toolbar's octave
+// buttons or the root chosen from the information panel's menu.
+TEST_F(SampleEditorPages, TheZoneBarsRootBoxFollowsEveryChangeOfTheRoot)
+{
+    auto& page = openUserSample({{0, 60, 0, 127}});
+    ASSERT_EQ(page.root.getSelectedId(), 60 + 1);
+    click(page.toolbar.octDown);
+    ASSERT_EQ(model().getZone(0, 0).rootKey, 48);
+    EXPECT_EQ(page.root.getSelectedId(), 48 + 1) << "Oct-down";
+    click(page.toolbar.octUp);
+    EXPECT_EQ(page.root.getSelectedId(), 60 + 1) << "Oct-up";
+    page.info.chooseRoot(50); // what the root menu's choice runs
+    GuiTest::pump(30);
+    ASSERT_EQ(model().getZone(0, 0).rootKey, 50);
+    EXPECT_EQ(page.root.getSelectedId(), 50 + 1) << "the information panel's root";
+}
+
 // Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns
 // its root is current, so two zones on one root share an owner; a disabled zone draws nothing. "Full Keyboard"
 // widens the keys from 24..108 to 0..127, still filling the width, and the bars follow.

@@ -5,6 +5,7 @@
 #include "gui/pages/librarian/LibrarianSearch.h"
 
 #include "content/library/ExpansionImporter.h"
+#include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
 #include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/drawing/DrawingHelpers.h"
@@ -1001,7 +1002,7 @@ void GUI_LibFolders::importExpansion()
 {
     Tarq::FileDialog::open(*this,
                            {"Import Expansion",
-                            juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("Downloads"),
+                            Tarq::Paths::downloadsFolder(),
                             "*.ovx",
                             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::canSelectMultipleItems},

@@ -1188,16 +1188,16 @@ void GUI_Librarian::presetAdded(const PresetPath& path)
     if (indexOfFolder(getPresetFolderKey(path.path)) < 0)
         return;
     followDatabaseCounts();
-    // A preset saved in this window is shown at once; one that arrives while the user works elsewhere only
-    // joins the lists.
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool focusHere = focused != nullptr && focused->getTopLevelComponent() == getTopLevelComponent();
-    if (focusHere)
+    // A preset saved in this window is the sound that plays and is shown at once; one another program writes
+    // only joins the lists, and the highlight stays on the sound that plays (which Return would load).
+    const auto playing = settings.playingPresetFile();
+    const bool shown = playing != juce::File() && getUnderlyingPresetPath(path.path) == playing;
+    if (shown)
         if (const int folder = indexOfFolder(getPresetFolderKey(path.path)); folder >= 0)
             setSelectedFolderRows({folder}, false);
     forceSearch = true;
     findResults();
-    if (focusHere)
+    if (shown)
         if (const int index = indexOfResult(path); index >= 0)
             selectResultRow(index);
 }

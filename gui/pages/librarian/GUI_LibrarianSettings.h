@@ -47,4 +47,6 @@ struct GUI_LibrarianSettings
     std::function<void()> onSettingsChanged = [] {};
     std::function<void()> onViewChanged = [] {};
     std::function<void()> onSetDefaultPreviewVolume = [] {};
+    // The file of the sound that plays; none when it came from no file.
+    std::function<juce::File()> playingPresetFile = [] { return juce::File(); };
 };

@@ -61,6 +61,12 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
         importAudioFiles(paths);
     };
     tree.onChanged = [this] { refresh(); };
+    // The root box follows the current zone's root whichever control moves it (the toolbar's octave buttons,
+    // the information panel's menu).
+    for (int v = 0; v < UserSampleRecords::kMaxVariations; ++v)
+        for (int z = 0; z < UserSampleRecords::kMaxZones; ++z)
+            editor.directMemory.addCallback([this] { showRoot(); }, this, &engine.getZone(v, z).rootKey,
+                                            TolvenDirectMemory::typeInt32, false);
 
     for (int key = 0; key < 128; ++key)
         root.addItem(os.getNoteName(key), key + 1);
@@ -207,7 +213,7 @@ void GUI_UserSamples::refresh()
     }
     auto* z = currentZone();
     zone.setSelectedId(z != nullptr ? props.currentZone + 1 : 0, juce::dontSendNotification);
-    root.setSelectedId(z != nullptr ? juce::jlimit(0, 127, int(z->rootKey)) + 1 : 0, juce::dontSendNotification);
+    showRoot();
     loop.setToggleState(z != nullptr && z->loopOn != 0, juce::dontSendNotification);
     for (auto* c : std::initializer_list<juce::Component*>{&zone, &root, &loop, &audition})
         c->setEnabled(z != nullptr);
@@ -234,6 +240,12 @@ void GUI_UserSamples::refresh()
     display.refresh();
     info.refresh();
     repaint();
+}
+
+void GUI_UserSamples::showRoot()
+{
+    auto* z = currentZone();
+    root.setSelectedId(z != nullptr ? juce::jlimit(0, 127, int(z->rootKey)) + 1 : 0, juce::dontSendNotification);
 }
 
 void GUI_UserSamples::followPlayback()

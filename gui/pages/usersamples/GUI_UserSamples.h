@@ -102,6 +102,7 @@ class GUI_UserSamples : public SkinnedComponent,
     void importFinished(const juce::Result& result);
     void showEditedSampleInTree();
     SAMPLE_PRESET* currentZone() const { return display.getZone(); }
+    void showRoot();
 
     juce::Colour infoColour; // the current zone's, behind the information panel
     int oscillator = 0;
