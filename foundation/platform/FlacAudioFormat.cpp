@@ -183,6 +183,15 @@ class FlacReader : public juce::AudioFormatReader
     bool readSamples(int* const* dest, int numDest, int offset, juce::int64 start, int numSamples) override
     {
         clearSamplesBeyondAvailableLength(dest, numDest, offset, start, numSamples, lengthInSamples);
+        if (start < 0)
+        {
+            const int before = int(std::min<juce::int64>(numSamples, -start));
+            for (int c = 0; c < numDest; ++c)
+                if (dest[c] != nullptr) std::fill_n(dest[c] + offset, before, 0);
+            start += before;
+            offset += before;
+            numSamples -= before;
+        }
         while (numSamples > 0 && start < end())
         {
             const auto i = entryAt(start);
@@ -210,10 +219,11 @@ class FlacReader : public juce::AudioFormatReader
     std::vector<FlacAudioFormat::Span> silenced() const
     {
         std::vector<FlacAudioFormat::Span> spans;
-        for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+        for (std::size_t i = 0; i + 1 < entries.size() && entries[i].sample < lengthInSamples; ++i)
         {
             if (entries[i].byte >= 0) continue;
-            const auto start = entries[i].sample, length = entries[i + 1].sample - start;
+            const auto start = entries[i].sample;
+            const auto length = std::min(entries[i + 1].sample, lengthInSamples) - start;
             if (!spans.empty() && spans.back().start + spans.back().length == start)
                 spans.back().length += length;
             else
@@ -331,7 +341,12 @@ class FlacReader : public juce::AudioFormatReader
                 crcLast = 0;
                 return;
             }
-            if (!gapBetween(*pending, y)) return;
+            if (!gapBetween(*pending, y))
+            {
+                // Of two headers that may follow the last frame, the nearer number is the likelier.
+                if (y.header.number < pending->header.number && gapBetween(last, y)) pending = y;
+                return;
+            }
             // y follows the pending header: that was a frame, and the last one was damaged.
             take(*pending, gapBetween(last, *pending)->samples, false);
             pending.reset();
