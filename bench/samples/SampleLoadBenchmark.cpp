@@ -1,8 +1,9 @@
 // Cost of sources at rates no sample container holds and of opening long FLAC files. One line per measurement:
-//   import-384k: 1 min of stereo 384 kHz, 1.52 s
-//   load-384k: 1 min of stereo 384 kHz, 0.41 s (the preset's load of the sample)
-//   flac-open: 60 min of stereo 44.1 kHz (339.1 MB), 0.21 s
-//   refuse-1hz: a 58-byte FLAC at 1 Hz, 0.2 ms
+//   import-384k: 1 min of stereo 384 kHz, 0.55 s
+//   load-384k: 1 min of stereo 384 kHz, 0.40 s (the preset's load of the sample)
+//   flac-open: 60 min of stereo 44.1 kHz (246.2 MB), 0.14 s
+//   flac-read: 60 min of stereo 44.1 kHz, 2.36 s
+//   refuse-1hz: a 55-byte FLAC at 1 Hz, 0.02 ms: Unable to import file. One hertz.flac is of a kind ...
 // The import runs as "orvel init --user-sample" runs it (the import's own worker on this thread, with the
 // instance's default options); the load is the preset's, through the engine's own loading of a user sample into
 // an oscillator. The targets: the load under 1 s, the import under 3 s, the refusal under 1 s. The FLAC opened
@@ -122,6 +123,12 @@ int main(int argc, char** argv)
         if (reader == nullptr) return 1;
         std::printf("flac-open: %d min of stereo 44.1 kHz (%.1f MB), %.2f s\n", flacMinutes,
                     double(source.getSize()) / 1048576.0, opened);
+        // Every frame decoded, a piece at a time, as a load reads it.
+        juce::AudioBuffer<float> piece(2, 1 << 16);
+        const double readStart = now();
+        for (juce::int64 at = 0; at < reader->lengthInSamples; at += piece.getNumSamples())
+            reader->read(&piece, 0, piece.getNumSamples(), at, true, true);
+        std::printf("flac-read: %d min of stereo 44.1 kHz, %.2f s\n", flacMinutes, now() - readStart);
     }
     {
         // One constant frame of 32,768 samples at 1 Hz: held at a rate a sample holds, 2^28 frames.
