@@ -294,15 +294,22 @@ class FlacReader : public juce::AudioFormatReader
     }
 
     // Appends frame y after the last one, with silence for the frames missing before it. When the last frame's
-    // checksum did not hold where y begins, the decoder says whether it is whole (the frames after it lost their
-    // headers) or silence.
+    // checksum did not hold where y begins it is silence, unless frames are missing between them: then it may be
+    // whole and the frames after it lost their headers, which the decoder says.
     void take(const Found& y, juce::int64 gapSamples, bool lastWhole)
     {
         if (const auto i = entries.size() - 2; !lastWhole && entries[i].byte >= 0)
         {
-            const auto resume = input->getPosition();
-            decode(i);
-            input->setPosition(resume);
+            if (gapSamples > 0)
+            {
+                const auto resume = input->getPosition();
+                decode(i, y.at - entries[i].byte);
+                input->setPosition(resume);
+            }
+            else
+            {
+                entries[i].byte = kSilence;
+            }
         }
         // The end mark becomes the silence's entry.
         if (gapSamples > 0) entries.push_back({kSilence, entries.back().sample + gapSamples});
@@ -442,14 +449,18 @@ class FlacReader : public juce::AudioFormatReader
         return true;
     }
 
-    // Decodes entry i's frame from its first byte into the channel buffers. A frame the decoder cannot read, or
-    // that is not the frame the walk found there, is silence from then on.
-    Decoded decode(std::size_t i)
+    // Decodes entry i's frame from its first byte into the channel buffers, reading no further than `span` bytes
+    // (where the next frame begins, when that is known) and stopping at the first error: a damaged frame never
+    // has the decoder search the rest of the stream. A frame the decoder cannot read, or that is not the frame
+    // the walk found there, is silence from then on.
+    Decoded decode(std::size_t i, juce::int64 span = -1)
     {
         decodedEntry = std::numeric_limits<std::size_t>::max();
+        if (span < 0 && i + 2 < entries.size() && entries[i + 1].byte >= 0) span = entries[i + 1].byte - entries[i].byte;
         if (!FLAC__stream_decoder_flush(decoder.get()) || !input->setPosition(origin + entries[i].byte))
             return Decoded::damaged;
         expectedBlock = entries[i + 1].sample - entries[i].sample;
+        budget = span >= 0 ? span : std::numeric_limits<juce::int64>::max();
         delivered = errorSeen = cutFirst = false;
         decoding = true;
         FLAC__stream_decoder_process_single(decoder.get());
@@ -492,7 +503,17 @@ class FlacReader : public juce::AudioFormatReader
                                                    void* client)
     {
         auto& r = of(client);
-        const auto piece = r.decoding ? kDecodePiece : kWalkPiece;
+        auto piece = r.decoding ? kDecodePiece : kWalkPiece;
+        if (r.decoding)
+        {
+            if (r.errorSeen || r.delivered) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+            piece = std::size_t(std::min<juce::int64>(juce::int64(piece), r.budget));
+            if (piece == 0)
+            {
+                *bytes = 0;
+                return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+            }
+        }
         const int n = *bytes == 0 ? 0 : r.input->read(buffer, int(std::min(*bytes, piece)));
         *bytes = size_t(std::max(0, n));
         if (n < 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
@@ -501,6 +522,7 @@ class FlacReader : public juce::AudioFormatReader
             if (r.decoding && !r.errorSeen && !r.delivered) r.cutFirst = true;
             return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
         }
+        if (r.decoding) r.budget -= n;
         return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
     }
 
@@ -552,8 +574,8 @@ class FlacReader : public juce::AudioFormatReader
     juce::int64 nominalBlock = 0;
     Found last;
     std::vector<Entry> entries;
-    // The frame being decoded: its block size and what the decoder said of it.
-    juce::int64 expectedBlock = 0;
+    // The frame being decoded: its block size, the bytes left to read of it and what the decoder said of it.
+    juce::int64 expectedBlock = 0, budget = 0;
     bool decoding = false, delivered = false, errorSeen = false, cutFirst = false;
     // The last decoded frame, each channel left-aligned in 32 bits, and its entry.
     std::vector<std::vector<int>> channels;

@@ -196,6 +196,7 @@ struct FlacSpec
     int statedSmallestBlock = 0;                // the smallest block the stream information gives; 0: blockFrames
     int statedLargestBlock = 0;                 // the largest; 0: blockFrames
     std::function<std::int64_t(std::int64_t)> number; // the number block k's frame carries; empty: k
+    bool wrongChecksums = false;                      // every frame's closing checksum fails
 };
 
 // Hands the stream to `sink` (bytes, count) a megabyte or so at a time; false when the sink fails.
@@ -272,7 +273,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
             out.put(constant ? 0 : 2, 1);
             for (int i = 0; i < (constant ? 1 : n); ++i) out.put(std::uint16_t(block[std::size_t(i)]), 2);
         }
-        out.put(crc16(out.bytes.data() + frameStart, out.bytes.size() - frameStart), 2);
+        out.put(crc16(out.bytes.data() + frameStart, out.bytes.size() - frameStart) ^ (spec.wrongChecksums ? 1u : 0u), 2);
         if (out.bytes.size() >= (1 << 20))
         {
             if (!sink(out.bytes.data(), out.bytes.size())) return false;
@@ -611,6 +612,12 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     otherSize.statedSmallestBlock = otherSize.statedLargestBlock = 4096;
     otherSize.frames = 7695;
     read("FLAC fixed blocks of another size than stated", flac(otherSize), ".flac", 7695, 0.25f);
+    // Every frame damaged: silence at the length the frames give, each frame decoded no further than its bytes.
+    FlacSpec allDamaged = fewFrames;
+    allDamaged.blockFrames = 16;
+    allDamaged.frames = 16 << 16;
+    allDamaged.wrongChecksums = true;
+    read("FLAC of 65,536 frames whose checksums all fail", flac(allDamaged), ".flac", 16 << 16, 0.0f);
     refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
     // Far beyond what its packets give, within the frames its bytes could give.
