@@ -1,4 +1,6 @@
 #include "cli/StateCommands.h"
+
+#include <iostream>
 #include "cli/CliArguments.h"
 #include "content/samples/UserSampleImport.h"
 
@@ -16,6 +18,8 @@
 #include "foundation/TextUtilities.h"
 
 #include <nlohmann/json.hpp>
+
+#include <iostream>
 
 #include <cstring>
 #include <memory>
@@ -318,6 +322,9 @@ juce::Result runInit(const InitOptions& o)
         model.clear();
         const auto made = UserSampleImport::importOnThisThread(model, {o.userSampleAudio}, -1, false, {});
         if (made.result.failed()) return made.result;
+        // Imported all the same: where the file is damaged goes to standard error.
+        for (const auto& notice : made.notices)
+            std::cerr << "orvel: " << notice << "\n";
         int slot = 0;
         while (slot < kNumOscillators - 1 && engine.preset.layers[0].sourceOsc.oscillators[slot] == 0) ++slot;
         copyStringZeroed(engine.preset.oscNames[slot].name, made.name.toRawUTF8(), i32(sizeof(engine.preset.oscNames[slot].name)));

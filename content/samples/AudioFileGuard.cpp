@@ -2,6 +2,9 @@
 
 #include "dsp/generators/SampleZone.h"
 #include "foundation/platform/FlacAudioFormat.h"
+#include "foundation/platform/ProcessMemory.h"
+
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cmath>
@@ -155,11 +158,16 @@ juce::String describeRate(double rate)
            " Hz";
 }
 
-// A rate the readers will not open a file with: damaged when no sound has it, of a kind not read otherwise.
-Fault unopenedRate(double rate)
+// A rate outside those recordings have: damaged when no sound has it (below 1 Hz, or not a number), of a kind
+// this program does not read otherwise. The readers would open any positive one, and a sample would hold it
+// resampled by however many octaves it takes.
+Fault rateFault(double rate)
 {
     const auto why = "its sample rate is " + describeRate(rate);
-    return rate >= 1.0 && std::isfinite(rate) ? unreadKind(why) : Fault(why);
+    if (!(rate >= 1.0) || !std::isfinite(rate)) return Fault(why);
+    if (rate >= kLowestSourceRate && rate <= kHighestSourceRate) return {};
+    return unreadKind(why + ", and this program reads rates from " + describeRate(kLowestSourceRate) + " to " +
+                      describeRate(kHighestSourceRate));
 }
 
 // The readers take a chunk's fields from the bytes that follow its start whatever length it states: from a
@@ -278,6 +286,7 @@ Walk checkWav(ChunkReader& r, bool rf64)
             const u64 coding = tag == 0xfffe ? r.u32(body + 24) : tag;
             if (coding != 1 && coding != 3) return refuse(uncoded(wavCoding(coding)));
             if (auto fault = undecodable(bits, coding == 3); fault.found()) return refuse(fault);
+            if (auto fault = rateFault(double(r.u32(body + 4))); fault.found()) return refuse(fault);
         }
         if (r.is(at, "smpl"))
         {
@@ -305,8 +314,7 @@ Walk checkWav(ChunkReader& r, bool rf64)
     return walk;
 }
 
-// An AIFF rate, an 80-bit float (sign, 15-bit exponent, 64 bits with the leading one): the reader opens a file
-// only at a positive rate from 2 Hz to below 2^30 Hz, taking its whole hertz from the upper 32 bits.
+// An AIFF rate, an 80-bit float (sign, 15-bit exponent, 64 bits with the leading one).
 Fault aiffRateFault(ChunkReader& r, u64 at)
 {
     std::uint8_t b[10] = {};
@@ -316,10 +324,9 @@ Fault aiffRateFault(ChunkReader& r, u64 at)
     for (int i = 2; i < 10; ++i)
         mantissa = mantissa << 8 | b[i];
     const bool negative = (b[0] & 0x80) != 0;
-    if (!negative && exponent >= 0x4000 && exponent <= 0x401c && (mantissa >> 32 >> (0x401e - exponent)) > 0) return {};
     const double rate = exponent == 0x7fff ? ((mantissa << 1) == 0 ? HUGE_VAL : std::nan(""))
                                            : std::ldexp(double(mantissa), exponent - 16383 - 63);
-    return unopenedRate(negative ? -rate : rate);
+    return rateFault(negative ? -rate : rate);
 }
 
 bool upper(std::uint8_t c) noexcept
@@ -453,6 +460,7 @@ Walk checkFlac(ChunkReader& r, u64 marker)
     const u64 packed = u64(r.u32(info + 10)) << 32 | r.u32(info + 14);
     const u64 channels = ((packed >> 41) & 7) + 1, bits = ((packed >> 36) & 31) + 1;
     const u64 stated = packed & ((u64(1) << 36) - 1);
+    if (auto fault = rateFault(double(packed >> 44)); fault.found()) return refuse(fault);
     u64 at = marker + 4;
     for (bool last = false; !last;)
     {
@@ -490,18 +498,81 @@ u64 nextOggPage(ChunkReader& r, u64 from, u64 limit)
     return r.size;
 }
 
+// A Vorbis stream's headers as libvorbis reads them, and what each audio packet codes: a packet gives a quarter
+// of the block before it and a quarter of its own (the first gives nothing), its block chosen by the mode its
+// first bits name. A packet libvorbis takes for no audio gives nothing.
+class VorbisBlocks
+{
+  public:
+    VorbisBlocks()
+    {
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~VorbisBlocks()
+    {
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+    VorbisBlocks(const VorbisBlocks&) = delete;
+    VorbisBlocks& operator=(const VorbisBlocks&) = delete;
+
+    // The three headers, in order; false once one is not a header libvorbis takes.
+    bool takeHeader(std::vector<std::uint8_t>& bytes)
+    {
+        ogg_packet packet{};
+        packet.packet = bytes.data();
+        packet.bytes = long(bytes.size());
+        packet.b_o_s = headers == 0 ? 1 : 0;
+        packet.packetno = headers;
+        if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return false;
+        ready = ++headers == 3;
+        return true;
+    }
+    bool isReady() const noexcept { return ready; }
+
+    // The frames the audio packet beginning with these bytes gives.
+    u64 framesOf(std::uint8_t* first, long bytes)
+    {
+        ogg_packet packet{};
+        packet.packet = first;
+        packet.bytes = bytes;
+        const long block = vorbis_packet_blocksize(&info, &packet);
+        if (block <= 0) return 0;
+        const u64 frames = previous > 0 ? u64(previous / 4 + block / 4) : 0;
+        previous = block;
+        return frames;
+    }
+
+  private:
+    vorbis_info info{};
+    vorbis_comment comment{};
+    int headers = 0;
+    bool ready = false;
+    long previous = 0;
+};
+
 // Ogg, page by page from the first (each: "OggS", version, flags, granule position, stream serial, page
 // number, checksum, segment count and table, then the segments). The reader opens a Vorbis stream of rate 0 as
 // nothing, and takes a stream's length from the granule positions of its first page of audio and its last page:
-// no stream may claim more than its packets can give, half its longest block for each packet of a byte or more.
+// no stream may claim more than its packets give. Each packet gives what its block codes, as the decoder counts
+// it from the headers and the packet's first bits; where the headers are not read (too large, or not taken),
+// half the longest block for each packet of a byte or more.
 Walk checkOgg(ChunkReader& r, u64 first)
 {
     Walk walk;
+    // Setup headers of real streams take a few kilobytes.
+    constexpr std::size_t kLargestHeaders = std::size_t(1) << 20;
     struct Stream
     {
-        std::uint32_t serial;
-        u64 half = 0, packets = 0, packetBytes = 0, start = 0, end = 0;
-        bool started = false;
+        std::uint32_t serial = 0;
+        u64 half = 0, packets = 0, packetBytes = 0, start = 0, end = 0, coded = 0;
+        bool started = false, headersFailed = false;
+        std::vector<std::uint8_t> header;
+        // The first bytes of the packet being read, which name its mode.
+        std::uint8_t lead[8] = {};
+        std::size_t leadHeld = 0;
+        std::unique_ptr<VorbisBlocks> blocks = std::make_unique<VorbisBlocks>();
     };
     std::vector<Stream> streams;
     std::uint8_t page[27 + 255] = {};
@@ -529,44 +600,82 @@ Walk checkOgg(ChunkReader& r, u64 first)
         // three bit rates and the two block sizes as powers of two.
         if ((page[5] & 2) != 0 && r.bytes(body, id, 30) && id[0] == 1 && std::memcmp(id + 1, "vorbis", 6) == 0)
         {
-            if ((id[12] | id[13] | id[14] | id[15]) == 0)
+            const auto rate = std::uint32_t(id[12]) | std::uint32_t(id[13]) << 8 | std::uint32_t(id[14]) << 16 |
+                              std::uint32_t(id[15]) << 24;
+            if (auto fault = rateFault(double(rate)); fault.found())
             {
-                walk.fault = unopenedRate(0.0);
+                walk.fault = fault;
                 return walk;
             }
-            streams.push_back({serial, (u64(1) << std::min(13, id[28] >> 4)) / 2});
+            auto& added = streams.emplace_back();
+            added.serial = serial;
+            added.half = (u64(1) << std::min(13, id[28] >> 4)) / 2;
         }
         Stream* stream = nullptr;
         for (auto s = streams.rbegin(); s != streams.rend() && stream == nullptr; ++s)
             if (s->serial == serial) stream = &*s;
-        u64 length = 0, ended = 0;
+        u64 length = 0, ended = 0, coded = 0;
         for (int k = 0; k < segments; ++k)
         {
             const int lacing = page[27 + k];
+            const u64 segment = body + length;
             length += u64(lacing);
             if (stream == nullptr) continue;
-            stream->packetBytes += u64(lacing);
+            auto& s = *stream;
+            const bool header = s.packets + ended < 3;
+            if (header && !s.headersFailed && lacing > 0)
+            {
+                const auto before = s.header.size();
+                if (before + std::size_t(lacing) > kLargestHeaders || segment + u64(lacing) > r.size)
+                {
+                    s.headersFailed = true;
+                }
+                else
+                {
+                    s.header.resize(before + std::size_t(lacing));
+                    r.bytes(segment, s.header.data() + before, lacing);
+                }
+            }
+            if (!header && s.leadHeld < sizeof(s.lead) && lacing > 0)
+            {
+                const auto n = std::min<std::size_t>(sizeof(s.lead) - s.leadHeld, std::size_t(lacing));
+                if (segment + n <= r.size) r.bytes(segment, s.lead + s.leadHeld, int(n));
+                s.leadHeld += n;
+            }
+            s.packetBytes += u64(lacing);
             if (lacing == 255) continue;
-            if (stream->packetBytes > 0) ++ended;
-            stream->packetBytes = 0;
+            if (s.packetBytes > 0)
+            {
+                ++ended;
+                if (header && !s.headersFailed) s.headersFailed = !s.blocks->takeHeader(s.header);
+                else if (!header && s.blocks->isReady())
+                    coded += s.blocks->framesOf(s.lead, long(std::min<u64>(s.packetBytes, sizeof(s.lead))));
+            }
+            s.header.clear();
+            s.leadHeld = 0;
+            s.packetBytes = 0;
         }
         at = body + length;
         // No packet ends on a page of position -1; the reader takes a negative one for 0.
         const auto granule = le(6, 8);
         if (stream == nullptr) continue;
         stream->packets += ended;
+        stream->coded += coded;
         if (granule == ~u64(0)) continue;
         stream->end = (granule >> 63) != 0 ? 0 : granule;
-        // The first page past the three headers: the reader starts the stream where its packets began, at most
-        // half a block each before the position.
+        // The first page past the three headers: the reader starts the stream where its packets began, as many
+        // frames before the position as those ending on the page give.
         if (!stream->started && stream->packets > 3)
         {
             stream->started = true;
-            stream->start = stream->end - std::min(stream->end, std::min(ended, stream->packets - 3) * stream->half);
+            const u64 before = stream->blocks->isReady() ? coded
+                                                         : std::min(ended, stream->packets - 3) * stream->half;
+            stream->start = stream->end - std::min(stream->end, before);
         }
     }
     for (const auto& s : streams)
-        if (s.end - std::min(s.end, s.start) > s.packets * s.half) walk.fault = kTooLong;
+        if (s.end - std::min(s.end, s.start) > (s.blocks->isReady() ? s.coded : s.packets * s.half))
+            walk.fault = kTooLong;
     return walk;
 }
 
@@ -662,14 +771,6 @@ bool statesMoreThanItHolds(const juce::AudioFormatReader& reader, u64 bytes)
     return reader.lengthInSamples < 0 || u64(reader.lengthInSamples) / 2048 > bytes;
 }
 
-// No sound has a rate below one frame a second. Any other is read: where a sample must hold a rate a container
-// can, the source is resampled to one (heldSourceRate).
-Fault rateFault(double rate)
-{
-    if (!(rate >= 1.0) || !std::isfinite(rate)) return Fault("its sample rate is " + describeRate(rate));
-    return {};
-}
-
 // The reader counts frames from the size its sound chunk claims, or (for AIFF) from the frame count in its
 // header: neither may exceed the whole frames the file holds. A frame cut by the end of the file is dropped.
 void keepWholeFrames(juce::AudioFormatReader& reader, Container container, const Walk& walk)
@@ -749,12 +850,14 @@ juce::String findSourceLengthFault(const juce::File& file, const juce::AudioForm
 
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate)
 {
-    frames = heldSourceFrames(frames, sampleRate);
-    if (frames <= juce::int64(SampleZone::kMaxLength)) return {};
-    const double rate = sampleRate > 0.0 ? heldSourceRate(sampleRate) : 44100.0;
-    return name + " is too long for a sample: it has " + juce::String(frames) + " frames, and a sample may have " +
-           juce::String(SampleZone::kMaxLength) + " (" + juce::String(int(double(SampleZone::kMaxLength) / rate / 60.0)) +
-           " minutes at its rate)";
+    if (heldSourceFrames(frames, sampleRate) <= juce::int64(SampleZone::kMaxLength)) return {};
+    // In the file's own frames and minutes: the held ones are the program's.
+    const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    const double held = sampleRate > 0.0 ? heldSourceRate(sampleRate) : rate;
+    const auto most = juce::int64(double(SampleZone::kMaxLength) * rate / held);
+    const auto minutes = [rate](juce::int64 n) { return juce::String(int(double(n) / rate / 60.0)); };
+    return name + " is too long for a sample: it has " + juce::String(frames) + " frames (" + minutes(frames) +
+           " minutes), and a sample may have " + juce::String(most) + " at its rate (" + minutes(most) + " minutes)";
 }
 
 juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames)
@@ -774,7 +877,7 @@ juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader)
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader)
 {
     const auto need = sourceMemoryNeed(reader);
-    const auto has = juce::int64(juce::SystemStats::getMemorySizeInMegabytes()) << 20;
+    const auto has = memoryThisProcessCanHave();
     return has > 0 && need > has ? describeMemoryRefusal(file, need) : juce::String();
 }
 
@@ -804,5 +907,25 @@ juce::int64 heldSourceFrames(juce::int64 frames, double fileRate)
     const double held = heldSourceRate(fileRate);
     if (held == fileRate || frames <= 0) return frames;
     return juce::int64(double(frames) * (held / fileRate));
+}
+juce::String describeSourceDamage(const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    const auto spans = FlacAudioFormat::silencedSpans(reader);
+    if (spans.empty() || !(reader.sampleRate > 0.0)) return {};
+    const auto time = [rate = reader.sampleRate](juce::int64 frame)
+    {
+        const auto ms = juce::int64(std::floor(double(frame) / rate * 1000.0));
+        return juce::String(ms / 60000) + ":" + juce::String((ms / 1000) % 60).paddedLeft('0', 2) + "." +
+               juce::String(ms % 1000).paddedLeft('0', 3);
+    };
+    constexpr std::size_t kNamed = 5;
+    juce::StringArray places;
+    for (std::size_t i = 0; i < std::min(kNamed, spans.size()); ++i)
+        places.add("from " + time(spans[i].start) + " to " + time(spans[i].start + spans[i].length));
+    if (spans.size() > kNamed) places.add("at " + juce::String(spans.size() - kNamed) + " more places");
+    const auto list = places.size() == 1 ? places[0]
+                                         : places.joinIntoString(", ", 0, places.size() - 1) + " and " +
+                                               places[places.size() - 1];
+    return file.getFileName() + " is damaged: its audio could not be read " + list + "; it plays as silence there";
 }
 } // namespace Tarq

@@ -25,11 +25,18 @@ juce::String findAudioFileFault(juce::InputStream& stream);
 // the readers' metadata stays small.
 constexpr int kMaxAudioFileMarkers = 1024;
 
+// The sample rates recordings have, from old sampler and game material to the fastest converters: a source at
+// another rate is refused, by its rate, as no sound (below 1 Hz) or of a kind this program does not read.
+constexpr double kLowestSourceRate = 4000.0;
+constexpr double kHighestSourceRate = 768000.0;
+
 // A reader for the file, which is opened once and checked before the formats see it; nullptr when it cannot be
 // opened, is refused or no format reads it. The refusal, when asked for, names the file and says whether it is
 // damaged or of a kind this program does not read, and why. A WAV or AIFF reader's length is never more than the
 // whole frames its file holds, and the WAV reader never parses the XML chunks ("iXML", "axml"). A reader stating
-// more than 64 channels, no sample rate (below 1 Hz), or more frames than its file's bytes can hold, is refused.
+// more than 64 channels, a rate outside those recordings have, or more frames than its file's bytes can hold, is
+// refused; WAV, AIFF, FLAC and Ogg files are refused by the rate their headers state even where no reader opens
+// them.
 std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager& formats, const juce::File& file,
                                                        juce::String* refusal = nullptr);
 
@@ -37,13 +44,15 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile(juce::AudioFormatManager&
 std::unique_ptr<juce::AudioFormatReader> openAudioFileAs(juce::AudioFormat& format, const juce::File& file);
 
 // Why the sample importers refuse the opened source as longer than a sample may be, or empty. The length counted
-// is the one the source has at the rate a sample holds it at (heldSourceRate).
+// is the one the source has at the rate a sample holds it at (heldSourceRate); the refusal gives both lengths in
+// the file's own frames and minutes.
 juce::String findSourceLengthFault(const juce::File& file, const juce::AudioFormatReader& reader);
 // The same for a source of that name, length and rate that no reader opens (a sound font's sample).
 juce::String findSourceLengthFault(const juce::String& name, juce::int64 frames, double sampleRate);
 
 // The memory audio of so many channels and frames takes as floats, the memory the opened source's audio takes
-// decoded and held at its rate, and why it is refused when that is more than this computer has, or empty.
+// decoded and held at its rate, and why it is refused when that is more than this process can have (what the
+// system has free, within the process's limits), or empty.
 juce::int64 sourceMemoryNeed(juce::int64 channels, juce::int64 frames);
 juce::int64 sourceMemoryNeed(const juce::AudioFormatReader& reader);
 juce::String findSourceMemoryFault(const juce::File& file, const juce::AudioFormatReader& reader);
@@ -55,6 +64,10 @@ enum class MemoryUse
     work
 };
 juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use = MemoryUse::sound);
+
+// Where the opened source reads silence because its file is damaged, worded for its user with the times of
+// the damage; empty when it reads whole. Asked after the audio was read, it includes what the read found.
+juce::String describeSourceDamage(const juce::File& file, const juce::AudioFormatReader& reader);
 
 // The rate a sample holds a source of this rate at: the file's own when a sample container can hold it (8 to
 // 192 kHz), otherwise the file's doubled or halved until a container can, in whole hertz. The rate is not heard:

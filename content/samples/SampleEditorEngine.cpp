@@ -4,6 +4,7 @@
 #include "dsp/generators/SampleZone.h"
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "dsp/primitives/ImpulseResampler.h"
+#include "foundation/Logging.h"
 #include "foundation/Paths.h"
 
 #include <algorithm>
@@ -146,6 +147,7 @@ std::unique_ptr<juce::AudioFormatReader> SampleEditorEngine::openSource(const ju
     juce::String unread;
     auto reader = openAudioFile(formats, file, &unread);
     if (reader == nullptr || reader->numChannels < 1) return refuse(refusal, unread, false);
+    if (reader->lengthInSamples < 1) return refuse(refusal, file.getFileName() + " holds no sound: it has no whole frame", false);
     if (const auto fault = findSourceLengthFault(file, *reader); fault.isNotEmpty())
         return refuse(refusal, fault, false);
     if (const auto fault = findSourceMemoryFault(file, *reader); fault.isNotEmpty())
@@ -229,7 +231,11 @@ juce::AudioBuffer<float>* SampleEditorEngine::getSourceBuffer(const juce::String
     // A wavetable records a rate a container holds too; its frames do not depend on it.
     const double recorded =
         wavetable ? std::clamp(fileRate, double(SampleZone::kMinRate), double(SampleZone::kMaxRate)) : heldRate;
-    sourceInfo[name] = {i32(recorded), i32(reader->bitsPerSample), i32(reader->numChannels), heldRate / fileRate};
+    // A damaged file still plays, with silence where its audio was lost: the log and the import say where.
+    const auto damage = describeSourceDamage(file, *reader);
+    if (damage.isNotEmpty()) Logging::logMessage(damage, LogLevel::warn);
+    sourceInfo[name] = {i32(recorded), i32(reader->bitsPerSample), i32(reader->numChannels), heldRate / fileRate,
+                        damage};
     auto* raw = buffer.get();
     sources[name] = std::move(buffer);
     return raw;

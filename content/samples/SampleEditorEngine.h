@@ -34,6 +34,7 @@ class SampleEditorEngine
         i32 bitsPerSample = 0;
         i32 numChannels = 0;
         double frameScale = 1.0; // frames held per frame of the file: other than 1 when it was resampled
+        juce::String damage;     // where the file is damaged and plays as silence (describeSourceDamage)
     };
 
     // Why a source gave no audio, as its user reads it, and whether it was memory that could not be had.
@@ -183,8 +184,10 @@ class SampleEditorEngine
     ZoneCheck checkZones(u32 variation) const;
     bool exportMidi(const juce::File& file) const;
 
-    // Audio-file import: empty on success (and after a cancel), else the failure text.
-    juce::String importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress);
+    // Audio-file import: empty on success (and after a cancel), else the failure text. What the user should know
+    // of a file that was imported all the same (where it is damaged) is added to notices, when given.
+    juce::String importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress,
+                                 juce::StringArray* notices = nullptr);
     std::vector<int> collectUsedRootKeys() const;
 
     // Rendering into a sample container beside its library.

@@ -42,7 +42,8 @@ std::vector<int> SampleEditorEngine::collectUsedRootKeys() const
     return keys;
 }
 
-juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress)
+juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int rootKey, const ProgressFunction& progress,
+                                                 juce::StringArray* notices)
 {
     if (progress) progress(0.0f);
     if (!hasFile())
@@ -51,9 +52,11 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     SourceRefusal refusal;
     auto* source = getSourceBuffer(sourceName, &refusal);
     if (source == nullptr) return describeImportRefusal(file, refusal.reason);
-    const int rate = getSourceInfo(sourceName).sampleRate;
+    const auto info = getSourceInfo(sourceName);
+    const int rate = info.sampleRate;
+    // The opened source was refused for these already: a source here without them is one the reader lost.
     if (source->getNumChannels() < 1 || source->getNumSamples() < 1 || rate < 1)
-        return "Unable to import file. File appears corrupt.";
+        return describeImportRefusal(file, file.getFileName() + " holds no sound: it has no whole frame");
     // Slicing and loop finding take memory as the source is long: when the computer cannot give it, the import
     // fails as a whole and the sample stays as it was, without the zones of the slices before.
     const auto refused = [&] {
@@ -73,7 +76,9 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     }
     try
     {
-        return importSlices(file, sourceName, *source, rate, rootKey, progress);
+        const auto text = importSlices(file, sourceName, *source, rate, rootKey, progress);
+        if (text.isEmpty() && notices != nullptr && info.damage.isNotEmpty()) notices->add(info.damage + ".");
+        return text;
     }
     catch (const std::bad_alloc&)
     {

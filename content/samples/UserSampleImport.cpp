@@ -71,6 +71,7 @@ void run(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEdito
                 engine->takeOver(*work);
                 if (completion) completion(outcome.result, outcome.name);
                 host->showProgress(-1.0);
+                if (!outcome.notices.isEmpty()) host->showNotices(outcome.notices);
             });
         });
     });
@@ -93,7 +94,7 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
     {
         auto name = OSHelpers::Samples::makeSampleName(files);
         const auto made = OSHelpers::Samples::createUserSample(engine, name);
-        if (made.failed()) return {made, {}};
+        if (made.failed()) return {made, {}, {}};
     }
     IMPORT_PRESET kept;
     std::memcpy(&kept, &engine.getImport(), sizeof kept);
@@ -110,7 +111,7 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
     auto& props = engine.getProps();
     auto lastFolder = files.isEmpty() ? juce::File() : files[0].getParentDirectory();
     int failures = 0;
-    juce::StringArray errors;
+    juce::StringArray errors, notices;
     for (const auto& file : files)
     {
         const auto folder = file.getParentDirectory();
@@ -126,7 +127,7 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
         const auto target = engine.getFile().getParentDirectory().getChildFile(file.getFileName());
         if (target != file && !copyFileInSteps(file, target, stopRequested))
             errors.add("Unable to copy file: " + file.getFileName() + ".");
-        const auto text = engine.importAudioFile(target, rootKey, progress);
+        const auto text = engine.importAudioFile(target, rootKey, progress, &notices);
         if (text.isNotEmpty())
         {
             errors.add(text);
@@ -142,8 +143,8 @@ Outcome importOnThisThread(SampleEditorEngine& engine, const juce::Array<juce::F
         engine.getFile().getParentDirectory().deleteRecursively();
         engine.clear();
     }
-    if (anySucceeded) return {juce::Result::ok(), engine.getSampleName()};
-    return {juce::Result::fail(errors.joinIntoString(" ")), silent ? engine.getSampleName() : juce::String()};
+    if (anySucceeded) return {juce::Result::ok(), engine.getSampleName(), notices};
+    return {juce::Result::fail(errors.joinIntoString(" ")), silent ? engine.getSampleName() : juce::String(), {}};
 }
 
 void importFiles(std::shared_ptr<UserSampleImportHost> host, std::shared_ptr<SampleEditorEngine> engine,

@@ -20,6 +20,9 @@ class UserSampleImportHost
                                   std::function<void(bool)> choice) = 0;
     // Progress from 0 to 1, and -1 once when the import has ended; on the message thread.
     virtual void showProgress(double value) = 0;
+    // What the user should know of files imported all the same (one line each: where a file is damaged), after
+    // the completion; on the message thread.
+    virtual void showNotices(const juce::StringArray& notices) = 0;
     // The instance's remembered options of the last confirmed import.
     virtual IMPORT_PRESET& getRememberedOptions() = 0;
 };
@@ -32,6 +35,8 @@ struct Outcome
 {
     juce::Result result = juce::Result::ok();
     juce::String name;
+    // Of the files imported: where one is damaged and plays as silence.
+    juce::StringArray notices;
 };
 
 // The worker's part on the calling thread: makes the sample when the engine has none, copies and imports

@@ -1,4 +1,5 @@
 #include "dsp/primitives/ImpulseResampler.h"
+#include "dsp/primitives/HalfBandDecimator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <samplerate.h>
@@ -54,6 +55,11 @@ bool resampleAudioBuffer(juce::AudioBuffer<float>& result, const juce::AudioBuff
     if (!(sourceRate > 0.0) || !(targetRate > 0.0) || !std::isfinite(sourceRate) || !std::isfinite(targetRate))
         return false;
     const double ratio = targetRate / sourceRate;
+    // A whole number of octaves down, as recordings above what a sample holds are taken: half-band steps, which
+    // keep the band as the medium converter does at a small part of its cost.
+    if (quality == ResampleQuality::medium)
+        for (int octaves = 1; octaves <= 4; ++octaves)
+            if (targetRate * double(1 << octaves) == sourceRate) return halveRate(result, source, octaves, shouldStop);
     if (ratio > kMaxStep || ratio < 1.0 / kMaxStep)
     {
         const double between = sourceRate * (ratio > 1.0 ? kMaxStep : 1.0 / kMaxStep);

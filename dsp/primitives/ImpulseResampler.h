@@ -10,7 +10,8 @@ template <typename> class AudioBuffer;
 namespace Tarq
 {
 // How closely the converter keeps the band: impulses, which are short, take the best; whole sources, decoded
-// each time a sample loads, the medium (still far below what a 16-bit sample holds).
+// each time a sample loads, the medium (still far below what a 16-bit sample holds), which halves a rate by
+// whole octaves through half-band steps (halveRate).
 enum class ResampleQuality
 {
     best,

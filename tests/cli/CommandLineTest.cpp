@@ -1,4 +1,5 @@
 // The orvel binary as a user runs it: exit status, standard output and standard error, and what it writes.
+#include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleNames.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/ProcessorStatusPoll.h"
@@ -330,6 +331,72 @@ TEST(CommandLine, RenderOfAUserSampleWhoseSourceIsGoneSaysFileMissing)
     ASSERT_NO_FATAL_FAILURE(makeUserSamplePreset("Gone", made));
     ASSERT_TRUE(made.source.moveFileTo(made.folder.getChildFile("Moved.flac")));
     expectRenderSays(made, "oscillator 1: file missing: \"User Samples/Gone\"");
+}
+
+namespace
+{
+// A second of a 440 Hz sine in a FLAC of the framework's writer (libFLAC's encoder), named as note 69.
+void writeToneFlac(const juce::File& file)
+{
+    file.deleteFile();
+    juce::FlacAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(file.createOutputStream().release(), 44100, 1, 16, {}, 5));
+    ASSERT_NE(writer, nullptr);
+    juce::AudioBuffer<float> sine(1, 44100);
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+        sine.setSample(0, i, 0.5f * float(std::sin(2.0 * M_PI * 440.0 * i / 44100.0)));
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples()));
+}
+
+// One bit of the file flipped, halfway through its bytes: inside a frame of its audio.
+void damageHalfway(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    static_cast<char*>(bytes.getData())[bytes.getSize() / 2] ^= 0x10;
+    ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+}
+} // namespace
+
+// A FLAC with a damaged frame imports at its whole length and the import says where it is damaged; a sample made
+// from a whole FLAC whose file is damaged afterwards still loads and plays.
+TEST(CommandLine, AFlacWithADamagedFrameImportsSayingWhereAndASampleMadeBeforeItsDamagePlays)
+{
+    const auto folder = Tarq::test::scratchFolder("cli-damaged-flac");
+    const auto damaged = folder.getChildFile("Damaged A4.flac");
+    ASSERT_NO_FATAL_FAILURE(writeToneFlac(damaged));
+    ASSERT_NO_FATAL_FAILURE(damageHalfway(damaged));
+    const auto preset = folder.getChildFile("damaged.fxp");
+    const juce::StringArray init{"init", "--user-sample", damaged.getFullPathName(), "--out", preset.getFullPathName()};
+    const auto made = orvel(init);
+    EXPECT_EQ(made.exit, 0) << describe(init, made);
+    ASSERT_EQ(made.errors.size(), 1) << describe(init, made);
+    EXPECT_TRUE(made.errors[0].startsWith("orvel: Damaged A4.flac is damaged: its audio could not be read from 0:00."))
+        << made.errors[0];
+    const auto sample = userSampleFile("Damaged A4");
+    Tarq::SampleEditorEngine model([](int key) { return juce::String(key); });
+    model.setFile(sample);
+    ASSERT_EQ(model.load(false), Tarq::UserSampleFile::Status::ok);
+    const auto* source = model.getSourceBuffer(model.getZone(0, 0).getSourceName());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->getNumSamples(), 44100) << "its whole length";
+
+    const auto whole = folder.getChildFile("Later A4.flac");
+    ASSERT_NO_FATAL_FAILURE(writeToneFlac(whole));
+    const auto later = folder.getChildFile("later.fxp");
+    const juce::StringArray again{"init", "--user-sample", whole.getFullPathName(), "--out", later.getFullPathName()};
+    ASSERT_EQ(orvel(again).exit, 0);
+    ASSERT_NO_FATAL_FAILURE(damageHalfway(userSampleFile("Later A4").getSiblingFile("Later A4.flac")));
+    const auto rendered = folder.getChildFile("later.wav");
+    const juce::StringArray render{"render", "--preset", later.getFullPathName(), "--notes", "69", "--velocity",
+                                   "127", "--seconds", "0.3", "--out", rendered.getFullPathName()};
+    const auto played = orvel(render);
+    EXPECT_EQ(played.exit, 0) << describe(render, played);
+    double rate = 0.0;
+    const auto left = readLeft(rendered, rate);
+    ASSERT_GT(left.size(), size_t(0.25 * rate));
+    EXPECT_GT(TestAudio::rms(left.data() + int(0.05 * rate), int(0.2 * rate)), 0.01) << "the note plays";
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndEveryNumberMustBeANumber)

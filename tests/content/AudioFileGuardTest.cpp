@@ -383,3 +383,89 @@ TEST(AudioFileGuard, FlacReadsBackWhatTheFrameworkWrote)
         }
     }
 }
+
+// A FLAC of the framework's writer (libFLAC's encoder) with one bit flipped: in its audio at a quarter, half and
+// three quarters of its bytes, or in the number a frame's header carries. Each is read at its whole length, sample
+// for sample as the whole file but for the one frame the damage is in, which is silence; the audio after it goes
+// on as before. The import takes it and says where it is damaged.
+TEST(AudioFileGuard, AFlacWithADamagedFrameReadsOnAtItsLengthAndTheImportSaysWhere)
+{
+    UserSampleHome home("guard-flac-damage");
+    const auto folder = scratchFolder("guard-flac-damage");
+    constexpr int kFrames = 3 * 44100;
+    const auto whole = folder.getChildFile("whole.flac");
+    {
+        juce::FlacAudioFormat writerFormat;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            writerFormat.createWriterFor(whole.createOutputStream().release(), 44100, 2, 16, {}, 5));
+        ASSERT_NE(nullptr, writer);
+        juce::AudioBuffer<float> audio(2, kFrames);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kFrames; ++i)
+                audio.setSample(c, i, 0.5f * float(std::sin(i * (c == 0 ? 0.031 : 0.047))));
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, kFrames));
+    }
+    juce::AudioFormatManager formats;
+    registerAudioFormats(formats);
+    const auto readAll = [&formats](const juce::File& file, juce::AudioBuffer<float>& audio)
+    {
+        auto reader = openAudioFile(formats, file);
+        if (reader == nullptr) return juce::int64(-1);
+        audio.setSize(2, kFrames);
+        audio.clear();
+        reader->read(&audio, 0, kFrames, 0, true, true);
+        return reader->lengthInSamples;
+    };
+    juce::AudioBuffer<float> reference;
+    ASSERT_EQ(kFrames, readAll(whole, reference));
+    juce::MemoryBlock bytes;
+    whole.loadFileAsData(bytes);
+    const auto* data = static_cast<const std::uint8_t*>(bytes.getData());
+    // A frame header past the middle: its sync, then its codes and the number.
+    std::size_t header = bytes.getSize() / 2;
+    while (header + 6 < bytes.getSize() && !(data[header] == 0xff && data[header + 1] == 0xf8)) ++header;
+    ASSERT_LT(header + 6, bytes.getSize());
+    const struct
+    {
+        const char* name;
+        std::size_t at;
+    } cases[] = {{"audio at 25 %", bytes.getSize() / 4},
+                 {"audio at 50 %", bytes.getSize() / 2},
+                 {"audio at 75 %", bytes.getSize() * 3 / 4},
+                 {"a frame's number", header + 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.getChildFile(juce::String(c.name).replaceCharacters(" %'", "___") + ".flac");
+        juce::MemoryBlock damaged(bytes);
+        static_cast<std::uint8_t*>(damaged.getData())[c.at] ^= 0x10;
+        ASSERT_TRUE(file.replaceWithData(damaged.getData(), damaged.getSize()));
+        juce::AudioBuffer<float> audio;
+        ASSERT_EQ(kFrames, readAll(file, audio));
+        // The frames that differ from the whole file's: one block of the writer's (4,096 frames), silent throughout.
+        int first = -1, last = -1;
+        for (int i = 0; i < kFrames; ++i)
+            if (audio.getSample(0, i) != reference.getSample(0, i) || audio.getSample(1, i) != reference.getSample(1, i))
+            {
+                if (first < 0) first = i;
+                last = i;
+            }
+        ASSERT_GE(first, 0) << "the damage is heard";
+        EXPECT_LT(last - first, 4096);
+        EXPECT_EQ(0.0f, audio.getMagnitude(first, last - first + 1));
+        EXPECT_GT(reference.getMagnitude(last + 1, kFrames - last - 1), 0.4f) << "audio after the damage";
+
+        auto engine = makeEngine();
+        engine->getImport().sliceMode = engine->getImport().loopMode = 0;
+        juce::StringArray notices;
+        ASSERT_EQ("", engine->importAudioFile(file, 60, {}, &notices));
+        EXPECT_EQ(kFrames, engine->getZone(0, 0).end);
+        ASSERT_EQ(1, notices.size());
+        // Where the silence starts, in minutes, seconds and milliseconds.
+        const int ms = int(std::floor(double(first) / 44.1));
+        const auto at = "0:0" + juce::String(ms / 1000) + "." + juce::String(ms % 1000).paddedLeft('0', 3);
+        EXPECT_TRUE(notices[0].startsWith(file.getFileName() + " is damaged: its audio could not be read from " + at))
+            << notices[0] << " (" << at << ")";
+        EXPECT_TRUE(notices[0].endsWith("; it plays as silence there.")) << notices[0];
+    }
+}

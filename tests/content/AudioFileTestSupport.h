@@ -194,7 +194,9 @@ struct FlacSpec
     std::int64_t frameChannelsFrom = 0;         // the first block that carries frameChannels
     std::int64_t statedFrames = -1;             // -1: the frames
     int statedSmallestBlock = 0;                // the smallest block the stream information gives; 0: blockFrames
+    int statedLargestBlock = 0;                 // the largest; 0: blockFrames
     std::function<std::int64_t(std::int64_t)> number; // the number block k's frame carries; empty: k
+    bool wrongChecksums = false;                      // every frame's closing checksum fails
 };
 
 // Hands the stream to `sink` (bytes, count) a megabyte or so at a time; false when the sink fails.
@@ -233,7 +235,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
     Out out;
     out.bytes = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
     out.put(std::uint64_t(spec.statedSmallestBlock > 0 ? spec.statedSmallestBlock : spec.blockFrames), 2);
-    out.put(std::uint64_t(spec.blockFrames), 2);
+    out.put(std::uint64_t(spec.statedLargestBlock > 0 ? spec.statedLargestBlock : spec.blockFrames), 2);
     out.put(0, 6);
     out.put(std::uint64_t(spec.rate) << 44 | std::uint64_t(stated - 1) << 41 | std::uint64_t(15) << 36 | total, 8);
     out.bytes.insert(out.bytes.end(), 16, 0); // no checksum of the audio
@@ -271,7 +273,7 @@ template <typename Sink> bool encodeFlac(const FlacSpec& spec, Sink&& sink)
             out.put(constant ? 0 : 2, 1);
             for (int i = 0; i < (constant ? 1 : n); ++i) out.put(std::uint16_t(block[std::size_t(i)]), 2);
         }
-        out.put(crc16(out.bytes.data() + frameStart, out.bytes.size() - frameStart), 2);
+        out.put(crc16(out.bytes.data() + frameStart, out.bytes.size() - frameStart) ^ (spec.wrongChecksums ? 1u : 0u), 2);
         if (out.bytes.size() >= (1 << 20))
         {
             if (!sink(out.bytes.data(), out.bytes.size())) return false;
@@ -341,6 +343,47 @@ inline std::vector<std::uint8_t> oggAtRate(std::uint32_t rate)
     const std::size_t packet = 27 + bytes[26];
     for (int i = 0; i < 4; ++i) bytes[packet + 12 + std::size_t(i)] = std::uint8_t(rate >> (8 * i));
     mendOggPage(bytes, 0);
+    return bytes;
+}
+
+// A mono Ogg stream of the headers of oggEndingAt() and then `pages` pages of 255 audio packets of one byte each,
+// the packets of a short block (mode 0), each page's position claiming half a long block for every packet.
+inline std::vector<std::uint8_t> oggOfOneBytePackets(int pages)
+{
+    const auto genuine = oggEndingAt();
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0, ended = 0;
+    std::uint32_t number = 0;
+    // The pages that hold the three headers.
+    while (ended < 3 && at + 27 <= genuine.size())
+    {
+        const std::size_t segments = genuine[at + 26];
+        std::size_t length = 27 + segments;
+        for (std::size_t k = 0; k < segments; ++k)
+        {
+            length += genuine[at + 27 + k];
+            ended += genuine[at + 27 + k] < 255 ? 1u : 0u;
+        }
+        bytes.insert(bytes.end(), genuine.begin() + std::ptrdiff_t(at), genuine.begin() + std::ptrdiff_t(at + length));
+        at += length;
+        ++number;
+    }
+    if (ended < 3 || bytes.size() < 58) return {};
+    const std::uint64_t half = (std::uint64_t(1) << (bytes[27 + bytes[26] + 28] >> 4)) / 2;
+    for (int p = 0; p < pages; ++p, ++number)
+    {
+        const std::size_t page = bytes.size();
+        const std::uint64_t granule = std::uint64_t(p + 1) * 255 * half;
+        bytes.insert(bytes.end(), {'O', 'g', 'g', 'S', 0, std::uint8_t(p + 1 == pages ? 4 : 0)});
+        for (int i = 0; i < 8; ++i) bytes.push_back(std::uint8_t(granule >> (8 * i)));
+        for (int i = 0; i < 4; ++i) bytes.push_back(bytes[14 + std::size_t(i)]); // the stream's serial
+        for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(number >> (8 * i)));
+        bytes.insert(bytes.end(), 4, 0);
+        bytes.push_back(255);
+        bytes.insert(bytes.end(), 255, 1);
+        bytes.insert(bytes.end(), 255, 0); // audio, mode 0
+        mendOggPage(bytes, page);
+    }
     return bytes;
 }
 
@@ -465,7 +508,22 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
             "is of a kind this program does not read: its samples are 64-bit floating point");
     refused("AIFC ulaw", aiff(8, "ulaw", 4, 4).data, ".aifc",
             "is of a kind this program does not read: its samples are coded as \"ulaw\"");
-    files.push_back({"Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg", 88200, NAN, nullptr, 2});
+    // Rates no recording has, named: the framework's readers would open them, and a sample would hold them
+    // resampled by tens of octaves.
+    const auto flacAt = [&](int rate)
+    {
+        FlacSpec spec;
+        spec.rate = rate;
+        spec.blockFrames = spec.frames = 32768;
+        return flac(spec);
+    };
+    files.push_back({"FLAC at 1 Hz", flacAt(1), ".flac", -1, NAN, "is of a kind this program does not read: its sample rate is 1 Hz, and this program reads rates from 4000 Hz to 768000 Hz"});
+    files.push_back({"FLAC at 2 Hz", flacAt(2), ".flac", -1, NAN, "is of a kind this program does not read: its sample rate is 2 Hz"});
+    files.push_back({"FLAC at 1048575 Hz", flacAt(1048575), ".flac", -1, NAN, "is of a kind this program does not read: its sample rate is 1048575 Hz"});
+    files.push_back({"WAV at 2^31 Hz", riff(wavFmt(1, 16, 1, 0x80000000u).append(wavData(8))).data, ".wav", -1, NAN,
+                     "is of a kind this program does not read: its sample rate is 2147483648 Hz"});
+    files.push_back({"Ogg at 4294967295 Hz", oggAtRate(0xffffffffu), ".ogg", -1, NAN,
+                     "is of a kind this program does not read: its sample rate is 4294967295 Hz"});
     // Rates the framework's readers will not open a file with, named.
     refused("Ogg at 0 Hz", oggAtRate(0), ".ogg", "is damaged: its sample rate is 0 Hz");
     const auto aiffAt = [](std::initializer_list<int> rate)
@@ -548,10 +606,25 @@ inline std::vector<HostileAudio> audioTheReadersCannotTakeAtItsWord()
     twoSizes.statedSmallestBlock = 256;
     twoSizes.frames = 8 * 1024;
     read("FLAC fixed blocks under two stated block sizes", flac(twoSizes), ".flac", 8 * 1024, 0.25f);
+    // Blocks of one size under stream information giving one other size: each frame is where its number says.
+    FlacSpec otherSize = fewFrames;
+    otherSize.blockFrames = 1000;
+    otherSize.statedSmallestBlock = otherSize.statedLargestBlock = 4096;
+    otherSize.frames = 7695;
+    read("FLAC fixed blocks of another size than stated", flac(otherSize), ".flac", 7695, 0.25f);
+    // Every frame damaged: silence at the length the frames give, each frame decoded no further than its bytes.
+    FlacSpec allDamaged = fewFrames;
+    allDamaged.blockFrames = 16;
+    allDamaged.frames = 16 << 16;
+    allDamaged.wrongChecksums = true;
+    read("FLAC of 65,536 frames whose checksums all fail", flac(allDamaged), ".flac", 16 << 16, 0.0f);
     refused("Ogg ends at frame 2^31", oggEndingAt(std::uint64_t(1) << 31), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
     // Far beyond what its packets give, within the frames its bytes could give.
     refused("Ogg ends at 2,000 frames a byte", oggEndingAt(2000 * oggEndingAt().size()), ".ogg",
+            "is damaged: it states more frames than its bytes can hold");
+    // Packets of a byte each, of short blocks, whose positions claim long ones: each gives what its block codes.
+    refused("Ogg of one-byte packets", oggOfOneBytePackets(100), ".ogg",
             "is damaged: it states more frames than its bytes can hold");
     return files;
 }

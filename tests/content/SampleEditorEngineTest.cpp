@@ -1,6 +1,10 @@
 #include "UserSampleTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <samplerate.h>
+
+#include <cmath>
+#include <vector>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -276,4 +280,79 @@ TEST(SampleEditorEngine, ResliceByBeatsReplacesTheSourcesZonesWithOnePerHit)
     while (reread->getZone(0, first).getSourceName() != "Loop.wav") ++first;
     reread->resliceByBeats(0, first);
     EXPECT_EQ(reread->getVariation(0).prop.zoneCount, 1) << "only the other file's zone is left";
+}
+
+// A source recorded at 384 kHz is held at 192 kHz as the medium sinc converter held it, in half-band steps:
+// tones in the band keep their level within 0.001 dB of both the file's and the converter's, and tones above the
+// held rate's Nyquist frequency fold back at least 110 dB down. Measured on what the zones cut from.
+TEST(SampleEditorEngine, SourcesAt384kHzAreHeldAt192kHzWithTheBandKeptAndNoFoldBack)
+{
+    UserSampleFixture f("High");
+    constexpr double kRate = 384000.0, kHeld = 192000.0, kAmplitude = 0.1;
+    const double inBand[] = {1000.0, 10000.0, 20000.0, 60000.0};
+    const double above[] = {150000.0, 175000.0}; // fold back to 42 and 17 kHz
+    const int frames = int(kRate);
+    const auto tone = [&](int i)
+    {
+        double v = 0.0;
+        for (const double hz : inBand) v += kAmplitude * std::sin(2.0 * M_PI * hz * i / kRate);
+        for (const double hz : above) v += kAmplitude * std::sin(2.0 * M_PI * hz * i / kRate + 0.3);
+        return float(v);
+    };
+    const auto file = f.folder.getChildFile("High 384.wav");
+    {
+        juce::WavAudioFormat wav; // 32-bit floats: nothing of the file's own rounding in the measure
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(file.createOutputStream().release(), kRate, 1, 32, {}, 0));
+        ASSERT_NE(nullptr, writer);
+        juce::AudioBuffer<float> audio(1, frames);
+        for (int i = 0; i < frames; ++i) audio.setSample(0, i, tone(i));
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, frames));
+    }
+    f.engine->getZone(0, 0).setSourceName(file.getFileName());
+    f.engine->getZone(0, 0).normalize = 0;
+    const auto* held = f.engine->getSourceBuffer(file.getFileName());
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(int(kHeld), f.engine->getSourceInfo(file.getFileName()).sampleRate);
+    ASSERT_EQ(frames / 2, held->getNumSamples());
+
+    // The same tones through the converter the source was held with before.
+    std::vector<float> in(static_cast<size_t>(frames)), out(static_cast<size_t>(frames / 2));
+    for (int i = 0; i < frames; ++i) in[size_t(i)] = tone(i);
+    SRC_DATA data{};
+    data.data_in = in.data();
+    data.input_frames = frames;
+    data.data_out = out.data();
+    data.output_frames = frames / 2;
+    data.src_ratio = 0.5;
+    ASSERT_EQ(0, src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1));
+
+    // Each tone's amplitude over the middle of the second, through a four-term Blackman-Harris window.
+    const auto level = [&](const float* x, double hz)
+    {
+        constexpr int kLength = 65536;
+        const int from = frames / 4 - kLength / 2;
+        double re = 0.0, im = 0.0, gain = 0.0;
+        for (int n = 0; n < kLength; ++n)
+        {
+            const double p = 2.0 * M_PI * n / (kLength - 1);
+            const double w = 0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
+            const double a = 2.0 * M_PI * hz * (from + n) / kHeld;
+            re += w * x[from + n] * std::cos(a);
+            im -= w * x[from + n] * std::sin(a);
+            gain += w;
+        }
+        return 20.0 * std::log10(2.0 * std::sqrt(re * re + im * im) / gain / kAmplitude);
+    };
+    for (const double hz : inBand)
+    {
+        SCOPED_TRACE(hz);
+        EXPECT_NEAR(0.0, level(held->getReadPointer(0), hz), 0.001);
+        EXPECT_NEAR(level(out.data(), hz), level(held->getReadPointer(0), hz), 0.001);
+    }
+    for (const double hz : above)
+    {
+        SCOPED_TRACE(hz);
+        EXPECT_LT(level(held->getReadPointer(0), kHeld - hz), -110.0);
+    }
 }

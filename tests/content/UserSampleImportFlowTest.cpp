@@ -32,8 +32,10 @@ struct FakeHost : UserSampleImportHost
         juce::MessageManager::callAsync([choice, this] { choice(answer); });
     }
     void showProgress(double value) override { lastProgress = value; }
+    void showNotices(const juce::StringArray& shown) override { notices.addArray(shown); }
     IMPORT_PRESET& getRememberedOptions() override { return remembered; }
 
+    juce::StringArray notices;
     bool answer = true;
     bool simpleShown = false;
     double lastProgress = 0;

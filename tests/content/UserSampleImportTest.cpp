@@ -55,6 +55,21 @@ TEST(UserSampleImport, RootKeysFromNamesAndTheCaller)
     text.replaceWithText("not audio");
     EXPECT_EQ("Unable to import file. notes.txt holds no audio this program reads.",
               engine->importAudioFile(text, -1, {}));
+    // Refusals name their cause: a file without a whole frame, and a source longer than a sample in the file's
+    // own frames and minutes (a 384 kHz one is held at half its frames).
+    const auto empty = folder.getChildFile("Empty.wav");
+    const auto bytes = riff(wavFmt(1, 16).append(wavData(0))).data;
+    ASSERT_TRUE(empty.replaceWithData(bytes.data(), bytes.size()));
+    EXPECT_EQ("Unable to import file. Empty.wav holds no sound: it has no whole frame.",
+              engine->importAudioFile(empty, -1, {}));
+    FlacSpec longer;
+    longer.rate = 384000;
+    longer.frames = (std::int64_t(1) << 29) + 4096;
+    const auto tooLong = folder.getChildFile("Long.flac");
+    ASSERT_TRUE(writeFlac(tooLong, longer));
+    EXPECT_EQ("Unable to import file. Long.flac is too long for a sample: it has 536875008 frames (23 minutes), "
+              "and a sample may have 536870912 at its rate (23 minutes).",
+              engine->importAudioFile(tooLong, -1, {}));
 }
 
 TEST(UserSampleImport, VariationPlacementSpreadsFilesAndKeys)

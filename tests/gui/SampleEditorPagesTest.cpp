@@ -555,8 +555,9 @@ TEST_F(SampleEditorPages, EditsOnThePageAreHeardOnTheNextNoteAndUndoable)
 }
 
 // Audio dropped on the page of an oscillator without a user sample: the options question, then the new sample
-// plays at once at the root key found in it; an unknown file type is refused while dragged, and a file that
-// cannot be read says why before any question and leaves the sound as it was.
+// plays at once at the root key found in it; an unknown file type is refused while dragged, a file that cannot be
+// read says why before any question and leaves the sound as it was, and a damaged one that is imported all the
+// same is named in a summary with where it is damaged.
 TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRoot)
 {
     int slot = 0;
@@ -623,6 +624,30 @@ TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRo
     }
     EXPECT_EQ(name(), "User Samples/Flute");
     EXPECT_NEAR(0.0, cents(pitchOf(69), 441.0), 3.0);
+
+    // A FLAC with a damaged frame (libFLAC's encoder, one bit flipped halfway) is imported all the same, and the
+    // import's summary says where it is damaged.
+    const auto damaged = sources().getChildFile("Damaged.flac");
+    {
+        juce::FlacAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(damaged.createOutputStream().release(), 44100, 1, 16, {}, 5));
+        ASSERT_NE(writer, nullptr);
+        juce::AudioBuffer<float> sine(1, 44100);
+        for (int i = 0; i < sine.getNumSamples(); ++i) sine.setSample(0, i, 0.5f * float(std::sin(i * 0.0627)));
+        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples()));
+    }
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(damaged.loadFileAsData(bytes));
+    static_cast<char*>(bytes.getData())[bytes.getSize() / 2] ^= 0x10;
+    ASSERT_TRUE(damaged.replaceWithData(bytes.getData(), bytes.getSize()));
+    drop(damaged);
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 10000));
+    EXPECT_EQ(message.getName(), "Import summary");
+    EXPECT_TRUE(message.getDescription().contains("Damaged.flac is damaged: its audio could not be read from 0:00."))
+        << message.getDescription();
+    message.getButton(0).triggerClick();
+    GuiTest::pump(50);
 }
 
 // Two key splits of one sample: the zone selector picks the zone the controls edit, a root key that another

@@ -63,6 +63,13 @@ void SampleImportDialogs::showProgress(double value)
                        "Importing", value);
 }
 
+void SampleImportDialogs::showNotices(const juce::StringArray& notices)
+{
+    if (editor == nullptr || notices.isEmpty()) return;
+    editor->showDialog("Import summary", "The audio was imported.\n- " + notices.joinIntoString("\n- "), "OK",
+                       [](int) {});
+}
+
 IMPORT_PRESET& SampleImportDialogs::getRememberedOptions()
 {
     return editor != nullptr ? editor->engine->instance.import : fallbackOptions;

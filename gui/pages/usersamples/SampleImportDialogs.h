@@ -23,6 +23,8 @@ class SampleImportDialogs : public UserSampleImportHost
     void showImportDialog(SampleEditorEngine& engine, const juce::Array<juce::File>& files, bool simple,
                           std::function<void(bool)> choice) override;
     void showProgress(double value) override;
+    // An "Import summary" with one line each.
+    void showNotices(const juce::StringArray& notices) override;
     IMPORT_PRESET& getRememberedOptions() override;
 
     ModalDialog* getProgressDialog() const { return progressDialog.get(); }
