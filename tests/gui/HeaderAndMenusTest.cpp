@@ -96,6 +96,38 @@ class EditorShell : public test::EditorLibraryFixture
         writeSound(presets().getChildFile("Leads").getChildFile("LD Soft Lead.fxp"), 60);
         writeSound(presets().getChildFile("Pads").getChildFile("PD Warm Pad.fxp"), 30);
     }
+
+    // A component preset list opened as a user opens it, and the file a preset saved as "Kept" lands in: the
+    // editor's own list (MIDI maps, placed in an area) and a page's (the envelope's, placed at its button).
+    struct PresetList
+    {
+        juce::String what;
+        std::function<GUI_PresetListboxFrame*()> open;
+        const char* fileName;
+    };
+    std::vector<PresetList> presetLists()
+    {
+        return {{"midi maps",
+                 [this]
+                 {
+                     actionOf(header().getAvatar().buildMenu(), "Presets...")();
+                     return dynamic_cast<GUI_PresetListboxFrame*>(editor->getMidiMapPanel());
+                 },
+                 "Kept.midimap"},
+                {"envelope",
+                 [this]() -> GUI_PresetListboxFrame*
+                 {
+                     front().showPage(PluginEditor_Front::layersPage);
+                     GuiTest::pump(20);
+                     auto* page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
+                     if (page == nullptr) return nullptr;
+                     auto& env = page->getFrame().getRow(0)->item.getModEnvelope();
+                     env.getPage(1).preset.triggerClick();
+                     GuiTest::pump(20);
+                     return env.getPresetPopup().getPopup();
+                 },
+                 "Kept.env"}};
+    }
 };
 
 TEST_F(EditorShell, ArrowsOpenTheirMidiLearnMenuOnARightClickAndStepOnAPlainOne)
@@ -381,34 +413,6 @@ TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused
     auto& dialog = editor->getMessageDialog();
     ASSERT_TRUE(engine().preferences->confirmFileOps);
     ASSERT_TRUE(window->takeKeyboardFocus());
-    struct Opening
-    {
-        const char* what;
-        std::function<GUI_PresetListboxFrame*()> open;
-        const char* fileName;
-    };
-    const Opening openings[] = {
-        {"midi maps",
-         [&]
-         {
-             actionOf(header().getAvatar().buildMenu(), "Presets...")();
-             return dynamic_cast<GUI_PresetListboxFrame*>(editor->getMidiMapPanel());
-         },
-         "Kept.midimap"},
-        {"envelope",
-         [&]() -> GUI_PresetListboxFrame*
-         {
-             front().showPage(PluginEditor_Front::layersPage);
-             GuiTest::pump(20);
-             auto* page = dynamic_cast<GUI_Layer*>(front().getPage(PluginEditor_Front::layersPage));
-             if (page == nullptr) return nullptr;
-             auto& env = page->getFrame().getRow(0)->item.getModEnvelope();
-             env.getPage(1).preset.triggerClick();
-             GuiTest::pump(20);
-             return env.getPresetPopup().getPopup();
-         },
-         "Kept.env"},
-    };
     // The dialog answered with the pointer, as a user answers it.
     const auto answer = [&](const juce::String& title, int button)
     {
@@ -422,7 +426,7 @@ TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused
         GuiTest::pump(50);
         return asked;
     };
-    for (const auto& o : openings)
+    for (const auto& o : presetLists())
     {
         SCOPED_TRACE(o.what);
         auto* frame = o.open();
@@ -459,6 +463,80 @@ TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused
         EXPECT_FALSE(file.exists());
         ASSERT_TRUE(frame->isShowing());
         EXPECT_EQ(rowOf(), -1) << "its row goes with it";
+    }
+}
+
+// The name in a component preset list's field as the frame draws it: the field's left part (where a short name
+// goes) holds a line of ink that stands out from the field's own colour, taken at its empty right end.
+namespace
+{
+void expectNameShows(GUI_PresetListboxFrame& frame, const juce::String& view)
+{
+    const auto picture = GuiTest::paintToImage(frame);
+    GuiTest::writeSnapshot(picture, "preset-list-name-" + view.replaceCharacter(' ', '-'));
+    auto& field = frame.getNameField();
+    const auto area = frame.getLocalArea(&field, field.getLocalBounds());
+    const auto back = picture.getPixelAt(area.getRight() - 6, area.getCentreY());
+    const auto standsOut = [&](juce::Colour c)
+    {
+        const int difference = std::abs(c.getRed() - back.getRed()) + std::abs(c.getGreen() - back.getGreen()) +
+                               std::abs(c.getBlue() - back.getBlue());
+        return difference >= 150;
+    };
+    juce::Rectangle<int> ink;
+    int pixels = 0;
+    for (int y = area.getY() + 2; y < area.getBottom() - 2; ++y)
+        for (int x = area.getX() + 2; x < area.getCentreX(); ++x)
+            if (standsOut(picture.getPixelAt(x, y)))
+            {
+                ++pixels;
+                ink = ink.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : ink.getUnion({x, y, 1, 1});
+            }
+    // "Kept" at a readable size: wider and taller than a caret, with some body.
+    EXPECT_GE(pixels, 40) << view << ": " << pixels << " pixels of ink";
+    EXPECT_GE(ink.getWidth(), 18) << view;
+    EXPECT_GE(ink.getHeight(), 7) << view;
+}
+} // namespace
+
+// What a user types into a component preset list's name field shows while typed, and so does the name of a preset
+// loaded from the list.
+TEST_F(EditorShell, ComponentPresetListsShowTheNameInTheirField)
+{
+    ASSERT_TRUE(window->takeKeyboardFocus());
+    for (const auto& o : presetLists())
+    {
+        SCOPED_TRACE(o.what);
+        auto* frame = o.open();
+        ASSERT_TRUE(frame != nullptr && frame->isShowing());
+        auto& field = frame->getNameField();
+        const auto centre = field.getLocalBounds().getCentre().toFloat();
+        GuiTest::sendPointer(field, centre, juce::ModifierKeys::leftButtonModifier);
+        GuiTest::sendPointer(field, centre, {});
+        GuiTest::pump(20);
+        ASSERT_TRUE(field.hasKeyboardFocus(false));
+        auto* peer = window->content.getPeer();
+        for (const auto ch : juce::String("Kept"))
+            peer->handleKeyPress(juce::KeyPress(int(ch), {}, ch));
+        GuiTest::pump(20);
+        ASSERT_EQ(field.getText(), "Kept");
+        expectNameShows(*frame, o.what + " typed");
+
+        frame->getSaveButton().triggerClick();
+        GuiTest::pump(30);
+        const auto file = ComponentPresetIO::userPresetsFolder().getChildFile(o.fileName);
+        ASSERT_TRUE(file.existsAsFile());
+        field.setText({}, juce::dontSendNotification);
+        auto& list = frame->list;
+        int row = -1;
+        for (int r = 0; r < list.getNumRows(); ++r)
+            if (list.getFile(r) == file) row = r;
+        ASSERT_GE(row, 0);
+        list.listBoxItemDoubleClicked(row, GuiTest::mouseAt(list, {10.0f, 10.0f}));
+        GuiTest::pump(30);
+        ASSERT_EQ(field.getText(), "Kept");
+        expectNameShows(*frame, o.what + " loaded");
+        file.deleteFile();
     }
 }
 

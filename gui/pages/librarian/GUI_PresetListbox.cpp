@@ -5,6 +5,7 @@
 #include "foundation/ProcessValues.h"
 #include "gui/editor/GUI_AudioProcessorEditor.h"
 #include "gui/skin/PopupPlacement.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 namespace Tarq
 {
@@ -102,6 +103,10 @@ void GUI_PresetListbox::renamePreset(int row)
     renameField->clearFocusOnlyWhileEditing();
     renameField->setInputRestrictions(maxRenameLength);
     renameField->setText(getDisplayName(row), juce::dontSendNotification);
+    // The row's own size of text, not one grown to the field's height.
+    renameField->setFontFollowsHeight(false);
+    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel()))
+        renameField->applyFontToAllText(lf->getFont(500, 12.0f));
     renameField->setBounds(r.getX() + r.getHeight() - 1, r.getY() - 3, juce::jmax(0, r.getWidth() - r.getHeight()),
                            r.getHeight() + 4);
     renameField->onFocusLost = [this] {

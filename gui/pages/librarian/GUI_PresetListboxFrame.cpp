@@ -3,7 +3,9 @@
 #include "foundation/FilenameCachePool.h"
 #include "foundation/SharedInstance.h"
 #include "gui/skin/PopupPlacement.h"
+#include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/dialogs/Modal.h"
+#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 namespace Tarq
 {
@@ -20,13 +22,18 @@ GUI_PresetListboxFrame::GUI_PresetListboxFrame(FilenameCache& c, const juce::Str
     nameField.clearFocusOnlyWhileEditing();
     nameField.setFontFollowsHeight(false);
     nameField.setIndents(6, 0);
-    saveButton.setConnectedEdges(juce::Button::ConnectedOnLeft);
+    // Field and "Save" read as one control: rounded on the outside only, no outline between them.
+    nameField.getProperties().set("borderWidth", 0.0);
+    nameField.cornerSize = 2.5f;
+    nameField.roundedCorners = 1 | 8;
+    saveButton.cornerSize = 2.5f;
+    saveButton.cornerMask = 2 | 4;
+    saveButton.backgroundColourId = findSkinColourId("buttonsForeground");
     saveButton.onClick = [this] {
         if (onSave)
             onSave(nameField.getText());
     };
     list.addListener(this);
-    closeButton.setName("close");
     closeButton.setTitle("close");
     closeButton.onClick = [this] { close(); };
 
@@ -67,6 +74,7 @@ void GUI_PresetListboxFrame::showAt(juce::Component& anchorComponent, bool above
     const int y = above ? r.getY() - h + margin : r.getBottom() - margin;
     setBounds(PopupPlacement::keepInside(host, r, {x, y, w, h}, margin));
     setLookAndFeel(&anchorComponent.getLookAndFeel());
+    applyLook();
     host.addAndMakeVisible(this);
     toFront(false);
     if (list.isShowing())
@@ -79,10 +87,26 @@ void GUI_PresetListboxFrame::showInArea(juce::Component& parent, juce::Rectangle
     setBounds(area.expanded(margin).withSize(juce::jmax(0, area.getWidth() + 2 * margin),
                                              juce::jmax(0, area.getHeight() + 2 * margin)));
     setLookAndFeel(&parent.getLookAndFeel());
+    applyLook();
     parent.addAndMakeVisible(this);
     toFront(false);
     if (list.isShowing())
         list.grabKeyboardFocus();
+}
+
+void GUI_PresetListboxFrame::applyLook()
+{
+    // The field's own font from the skin, for the text it holds and the text still to come.
+    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel()))
+    {
+        const auto font = lf->getFont(500, 13.0f);
+        nameField.setFont(font);
+        nameField.applyFontToAllText(font);
+    }
+    nameField.setColour(juce::TextEditor::backgroundColourId,
+                        findSkinColour(*this, "containerFG").withMultipliedAlpha(0.5f));
+    list.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour(findSkinColourId("GUI_Listbox::background"), juce::Colours::transparentBlack);
 }
 
 void GUI_PresetListboxFrame::selectPreset(const juce::String& name)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/pages/librarian/GUI_PresetListbox.h"
+#include "gui/toolkit/controls/GUI_Button.h"
+#include "gui/toolkit/drawing/Icons.h"
 #include "gui/toolkit/text/TextEditorEx.h"
 
 #include <memory>
@@ -47,6 +49,7 @@ public:
 
 private:
     void close();
+    void applyLook();
 
     FilenameCache& cache;
     // The process's cache pool: a rescan anywhere (another page, another instance's save) refreshes the list.
@@ -55,13 +58,13 @@ private:
     juce::Component::SafePointer<juce::Component> anchor;
     juce::Component panel;
     Tarq::TextEditorEx nameField;
-    juce::TextButton saveButton{"Save"};
+    Tarq::GUI_Button saveButton{"Save"};
 
 public:
     GUI_PresetListbox list;
 
 private:
     juce::String title;
-    juce::TextButton closeButton{juce::String::fromUTF8("\xc3\x97")};
+    Tarq::PathButton closeButton{"close", "fx/light_times.svg", 1, 0.2f};
 };
 } // namespace Tarq

@@ -122,7 +122,9 @@ void TextEditorEx::focusLost(FocusChangeType cause)
 void TextEditorEx::resized()
 {
     juce::TextEditor::resized();
-    if (!fontFollowsHeight) return;
+    // Not yet sized (the base class lays out from its constructor): a font of no height would stay with the
+    // text of a field whose owner turns the following off afterwards.
+    if (!fontFollowsHeight || getHeight() <= 0) return;
     const int i = int(float(getHeight()) * 0.125f);
     setIndents(i + i / 2, i);
     if (!isMultiLine()) applyFontToAllText(getFont().withHeight(0.75f * float(getHeight())));
@@ -143,7 +145,7 @@ void TextEditorEx::applyFocusPolicy()
 void TextEditorEx::lookAndFeelChanged()
 {
     juce::TextEditor::lookAndFeelChanged();
-    if (!isMultiLine() && fontFollowsHeight)
+    if (!isMultiLine() && fontFollowsHeight && getHeight() > 0)
         if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel()))
             applyFontToAllText(lf->getDefaultFont(0.75f * float(getHeight())));
     applyFocusPolicy();
