@@ -184,8 +184,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
     undoSnapshotTimer.onTimer = [this]
     {
-        // A load in progress writes the sound while this would read it, and records its own step when done:
-        // try again after the same interval.
+        // The preset thread's job records its own step when done: try again after the same interval.
         if (isUserEditing() || orvelProcessor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
@@ -486,6 +485,14 @@ void OrvelEditor::scheduleUndoSnapshot(bool longDelay)
 
 void OrvelEditor::takeUndoSnapshotNow()
 {
+    // A load on another thread (a host's), or the edits left to it, write the records while this would read them:
+    // the snapshot waits for the timer's next turn, never for the load.
+    const auto loads = engine->tryLockStateLoads();
+    if (!loads.ownsLock())
+    {
+        if (!undoSnapshotTimer.isTimerRunning()) scheduleUndoSnapshot(false);
+        return;
+    }
     undoSnapshotTimer.stopTimer();
     engine->undoManager.addSnapshot(false);
 }
