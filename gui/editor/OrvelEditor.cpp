@@ -38,6 +38,7 @@
 #include "state/records/OscillatorSlotQueries.h"
 #include "net/CrashUploads.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Tarq;
@@ -188,6 +189,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         if (isUserEditing() || orvelProcessor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
+    refreshRetry.onTimer = [this] { refreshWhenRecordsFree(Refresh::none); };
     auto* io = &orvelProcessor.getPresetIO();
     auto* counters = engine->changeCounters;
     engine->undoManager.setExtraStateSource(
@@ -225,6 +227,7 @@ OrvelEditor::~OrvelEditor()
     engine->editorOpen = 0;
     engine->fieldChanged = nullptr;
     midiLearnPoll.stopTimer();
+    refreshRetry.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
     skinHost.setWatcher(nullptr);
     orvelProcessor.getPresetIO().removeActionListener(this);
@@ -340,7 +343,7 @@ void OrvelEditor::storeScaleSetting(float scale)
 void OrvelEditor::actionListenerCallback(const juce::String& message)
 {
     if (message == "bankLoaded" || message == "presetLoaded")
-        postLoadRefresh(message == "bankLoaded");
+        refreshWhenRecordsFree(message == "bankLoaded" ? Refresh::bank : Refresh::load);
     else if (message == "hideProgress")
         front.hideLoadingOverlay();
     else if (message == "undoFinished")
@@ -355,7 +358,7 @@ void OrvelEditor::actionListenerCallback(const juce::String& message)
         if (auto* librarian = front.getCurrentLibrarian()) librarian->focusResults();
     }
     else if (message == "undo")
-        refreshForReplacedSound();
+        refreshWhenRecordsFree(Refresh::sound);
     else if (message == "undo_state")
         front.updateUndoState();
 }
@@ -384,6 +387,25 @@ void OrvelEditor::refreshForReplacedSound()
     updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
+}
+
+void OrvelEditor::refreshWhenRecordsFree(Refresh refresh)
+{
+    // A load on another thread (a host's next state) writes the records the pages read: the refresh waits for it.
+    // It is not left to that load's own message, which a refused load never sends.
+    pendingRefresh = std::max(pendingRefresh, refresh);
+    const auto loads = engine->tryLockStateLoads();
+    if (!loads.ownsLock())
+    {
+        if (!refreshRetry.isTimerRunning()) refreshRetry.startTimer(20);
+        return;
+    }
+    refreshRetry.stopTimer();
+    const auto pending = std::exchange(pendingRefresh, Refresh::none);
+    if (pending == Refresh::sound)
+        refreshForReplacedSound();
+    else if (pending != Refresh::none)
+        postLoadRefresh(pending == Refresh::bank);
 }
 
 void OrvelEditor::postLoadRefresh(bool bank)
