@@ -184,7 +184,6 @@ void AsyncPresetIO::runJob(int job)
             const auto name = fromMemory ? juce::String("preset") : juce::File(jobPath).getFileNameWithoutExtension();
             sendActionMessage("preset_load_error:" + name + "|" + reason);
         }
-        target.addUndoSnapshot();
     }
     else if (job == savePreset || job == saveBank)
     {

@@ -19,6 +19,8 @@ public:
         virtual ~Target() = default;
         virtual void clearLoadProgress() {}
         // Also names the preset and its library from the file and folder (getRelativePresetPath), under the load's lock.
+        // Both take the load's undo step, loaded or not, before they let go of that lock: an edit left to the load
+        // goes in after it, as a step of its own.
         virtual bool loadPresetFile(const juce::File& file) = 0;
         virtual bool loadPresetData(const juce::MemoryBlock& data) = 0;
         // Why the last load was refused, in words for the user ("it is not a preset file"); empty when not known.
@@ -30,7 +32,6 @@ public:
         virtual void reloadCurrentState() = 0;
         // The undone sound is applied: the history takes steps again, whether or not an editor hears of it.
         virtual void finishUndo() {}
-        virtual void addUndoSnapshot() {}
         virtual void updateHostProgram() {}
         virtual void markPresetChanged() {}
         virtual bool canRenderPreviews() { return false; }

@@ -36,6 +36,8 @@ void CoopWatchdog::run()
         wait(100);
         if (threadShouldExit())
             break;
+        if (everyTurn)
+            everyTurn();
         audioCounter += 100;
         messageCounter += 100;
         if (audioCounter.load() >= 500)

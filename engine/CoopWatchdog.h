@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class CoopTaskQueue;
 
@@ -23,6 +24,8 @@ public:
     // Only another thread's release counts: the watchdog's own, after a try that found the engine lock held,
     // would have it try again at once, in a loop, for as long as that lock is held.
     void notifyReleased();
+    // Called at every turn, before the queue's steps; set before the thread starts, it must not throw.
+    void setEveryTurn(std::function<void()> work) { everyTurn = std::move(work); }
 
     std::atomic<std::uint32_t> audioCounter{0};
     std::atomic<std::uint32_t> messageCounter{0};
@@ -34,4 +37,5 @@ private:
 
     CoopTaskQueue& queue;
     juce::WaitableEvent released;
+    std::function<void()> everyTurn;
 };

@@ -166,6 +166,9 @@ OS::OS(OrvelAudioProcessor& p)
     UserSampleSlots::install(*this);
     for (auto& chain : fxChains)
         chain.setImpulseLookup(&ImpulseLoader::load);
+    // Edits left while a releasing thread made the ones before them, when no other thread lets go of the loads'
+    // lock first.
+    watchdog.setEveryTurn([this] { runRefreshesLeftByEditsNoThrow(); });
     watchdog.startThread(juce::Thread::Priority::background);
 
     const juce::ScopedLock construction(engineSetupLock());
@@ -214,6 +217,8 @@ OS::OS(OrvelAudioProcessor& p)
 
 OS::~OS()
 {
+    // Edits left and not made yet are not made while the instance goes, as a watchdog's turn would.
+    dropRefreshesLeftByEdits();
     backgroundThreads.stopAll(Tarq::BackgroundThreads::kShutdownWaitMs);
     // The process's jobs build headless engines of their own, under the setup lock: the last engine waits for
     // them before it takes that lock, not while it holds it. Engines destroyed at once on several threads are all

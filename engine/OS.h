@@ -672,7 +672,8 @@ public:
     // An edit's apply of records to the structures they select (an effect panel's, a chain's rebuild): made under
     // the loads' lock, its changes of structure in one entry of the engine lock together with the latencies they
     // move. While a load on another thread holds the loads' lock it is not waited for: the load makes it once it
-    // lets go, after its own refresh, reading the records as they are then. True when it was made now.
+    // lets go, after its own refresh, reading the records as they are then; edits left earlier and not made yet go
+    // in before it. True when it was made now.
     bool applyEdit(std::function<void()> apply);
     // Undo and redo wait for the preset thread: while it has a job (a load, a save, an undone load being applied)
     // they are refused.
@@ -796,8 +797,15 @@ private:
     // An edit's refresh holds the loads' lock, or holds nothing and has left a whole refresh to the holder, and
     // `leftApply` (when given) with it.
     StateLoadsLock lockForRefresh(std::function<void()>* leftApply = nullptr);
-    // The refreshes edits left while another thread held the loads' lock; run as the lock is let go.
+    // The refreshes edits left while another thread held the loads' lock; run as the lock is let go, and at the
+    // watchdog's turns for those left while the last holder made the others.
     void runRefreshesLeftByEdits();
+    void runRefreshesLeftByEditsNoThrow() noexcept;
+    // By the holder: the whole refresh, then the applies in order.
+    void makeLeftEdits(std::vector<std::function<void()>> applies);
+    static void logLeftRefreshFailed() noexcept;
+    // The instance goes: edits not made by then are not made.
+    void dropRefreshesLeftByEdits() noexcept;
     void registerModules();
     void registerNotificationHandlers();
     void installUndoHandlers();

@@ -25,6 +25,20 @@ void fillUnity(float (&map)[128]) noexcept
 {
     std::fill(std::begin(map), std::end(map), 1.0f);
 }
+
+void logDroppedEdit(const char* reason) noexcept
+{
+    try
+    {
+        juce::String text("An edit left to a load failed and was not made");
+        if (reason != nullptr && *reason != 0)
+            text << ": " << reason;
+        Logging::logMessage(text, LogLevel::error);
+    }
+    catch (...)
+    {
+    }
+}
 } // namespace
 
 OS::StateLoadsLock::StateLoadsLock(OS& e, bool wait) : engine(&e)
@@ -61,21 +75,28 @@ void OS::StateLoadsLock::unlockNoThrow() noexcept
     }
     catch (...)
     {
-        // The refresh that failed was left for the next holder to let go; the lock itself is free.
-        try
-        {
-            Logging::logMessage("A refresh left by an edit failed; it is made again with the next one", LogLevel::error);
-        }
-        catch (...)
-        {
-        }
+        logLeftRefreshFailed();
+    }
+}
+
+void OS::logLeftRefreshFailed() noexcept
+{
+    // The refresh that failed was left for the next holder to let go; the lock itself is free.
+    try
+    {
+        Logging::logMessage("A refresh left by an edit failed; it is made again with the next one", LogLevel::error);
+    }
+    catch (...)
+    {
     }
 }
 
 OS::StateLoadsLock OS::lockForRefresh(std::function<void()>* leftApply)
 {
     // Under the hand-over lock: a holder letting go either sees the flag or has already let go, and then the try
-    // succeeds. Nobody waits for the loads' lock while holding the hand-over lock.
+    // succeeds. A holder making a round of left edits does not look again as it lets go: what was left to it meanwhile
+    // waits for the next holder, at the latest the watchdog's next turn. Nobody waits for the loads' lock while
+    // holding the hand-over lock.
     const std::lock_guard handOver(refreshHandOver);
     auto loads = tryLockStateLoads();
     if (!loads.ownsLock())
@@ -89,41 +110,78 @@ OS::StateLoadsLock OS::lockForRefresh(std::function<void()>* leftApply)
 
 void OS::runRefreshesLeftByEdits()
 {
-    for (;;)
+    // One round: the refresh and the applies left before this thread let go. Those left meanwhile go to the next
+    // holder, or to the watchdog's next turn: a thread letting go is not kept for as long as edits that suspend
+    // the audio keep coming.
+    std::vector<std::function<void()>> applies;
     {
-        std::vector<std::function<void()>> applies;
-        {
-            const std::lock_guard handOver(refreshHandOver);
-            // Taken meanwhile by another thread: that one makes the refresh when it lets go.
-            if (!refreshLeftByEdit || !stateMutex.try_lock())
-                return;
-            refreshLeftByEdit = false;
-            applies.swap(appliesLeftByEdits);
-            ++stateLoadsDepth;
-        }
-        const juce::ScopeGuard release{[this] {
-            --stateLoadsDepth;
-            stateMutex.unlock();
-        }};
+        const std::lock_guard handOver(refreshHandOver);
+        // Taken meanwhile by another thread: that one makes the refresh when it lets go.
+        if (!refreshLeftByEdit || !stateMutex.try_lock())
+            return;
+        refreshLeftByEdit = false;
+        applies.swap(appliesLeftByEdits);
+        ++stateLoadsDepth;
+    }
+    const juce::ScopeGuard release{[this] {
+        --stateLoadsDepth;
+        stateMutex.unlock();
+    }};
+    makeLeftEdits(std::move(applies));
+}
+
+void OS::makeLeftEdits(std::vector<std::function<void()>> applies)
+{
+    try
+    {
+        refreshSound();
+    }
+    catch (...)
+    {
+        // No apply has run: all are left for the next holder, ahead of those left since.
+        const std::lock_guard handOver(refreshHandOver);
+        refreshLeftByEdit = true;
+        applies.insert(applies.end(), std::make_move_iterator(appliesLeftByEdits.begin()),
+                       std::make_move_iterator(appliesLeftByEdits.end()));
+        appliesLeftByEdits = std::move(applies);
+        throw;
+    }
+    // Each after the refresh's own changes are made: an apply reads the structures as they are. Each is an edit of
+    // its own: one that fails is dropped and said, never made again, and the later ones still go in, in order.
+    for (const auto& apply : applies)
+    {
         try
         {
-            refreshSound();
-            // Each after the refresh's own changes are made: an apply reads the structures as they are.
-            for (const auto& apply : applies)
-                runEdit(apply);
+            runEdit(apply);
+        }
+        catch (const std::exception& e)
+        {
+            logDroppedEdit(e.what());
         }
         catch (...)
         {
-            // Left for the next holder as a whole, the applies with it: each reads the records again, so one
-            // that ran already is only made once more.
-            const std::lock_guard handOver(refreshHandOver);
-            refreshLeftByEdit = true;
-            applies.insert(applies.end(), std::make_move_iterator(appliesLeftByEdits.begin()),
-                           std::make_move_iterator(appliesLeftByEdits.end()));
-            appliesLeftByEdits = std::move(applies);
-            throw;
+            logDroppedEdit(nullptr);
         }
     }
+}
+
+void OS::runRefreshesLeftByEditsNoThrow() noexcept
+{
+    try
+    {
+        runRefreshesLeftByEdits();
+    }
+    catch (...)
+    {
+        logLeftRefreshFailed();
+    }
+}
+
+void OS::dropRefreshesLeftByEdits() noexcept
+{
+    const std::lock_guard handOver(refreshHandOver);
+    refreshLeftByEdit = false;
+    appliesLeftByEdits.clear();
 }
 
 void OS::updateFromPreset()
@@ -140,6 +198,22 @@ bool OS::applyEdit(std::function<void()> apply)
     const auto loads = lockForRefresh(&apply);
     if (!loads.ownsLock())
         return false;
+    if (stateLoadsDepth == 1)
+    {
+        // Edits left earlier that the last holder did not make (it made those left before it let go) go in first,
+        // in order, on this thread. Inside a holder's own work an apply is made at once.
+        std::vector<std::function<void()>> earlier;
+        {
+            const std::lock_guard handOver(refreshHandOver);
+            if (!appliesLeftByEdits.empty())
+            {
+                refreshLeftByEdit = false;
+                earlier.swap(appliesLeftByEdits);
+            }
+        }
+        if (!earlier.empty())
+            makeLeftEdits(std::move(earlier));
+    }
     runEdit(apply);
     return true;
 }

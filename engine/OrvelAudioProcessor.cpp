@@ -84,20 +84,35 @@ bool OrvelAudioProcessor::loadPresetFile(const juce::File& file)
 {
     // The file's name and library are written while the load's lock is still held: no other load runs between,
     // and a save copies the records either before the naming or after it.
+    bool loaded = false;
     {
         const auto loads = engine.lockStateLoads();
-        if (!engine.loadFXP(file))
-            return false;
-        const auto records = engine.lockSavedRecords();
-        nameLoadedPreset(file, presetIO.getRelativePresetPath());
+        loaded = engine.loadFXP(file);
+        if (loaded)
+        {
+            const auto records = engine.lockSavedRecords();
+            nameLoadedPreset(file, presetIO.getRelativePresetPath());
+        }
+        recordLoadStep();
     }
-    announcePresetProperties();
-    return true;
+    if (loaded)
+        announcePresetProperties();
+    return loaded;
 }
 
 bool OrvelAudioProcessor::loadPresetData(const juce::MemoryBlock& data)
 {
-    return engine.loadFXPData(data);
+    const auto loads = engine.lockStateLoads();
+    const bool loaded = engine.loadFXPData(data);
+    recordLoadStep();
+    return loaded;
+}
+
+void OrvelAudioProcessor::recordLoadStep()
+{
+    // An edit left to the load goes in as its lock is let go, after this: the next undo takes back the edit
+    // alone, the one after it the load.
+    engine.undoManager.addSnapshot(true);
 }
 
 juce::String OrvelAudioProcessor::describeLoadFailure(const juce::File& file)
@@ -214,13 +229,6 @@ void OrvelAudioProcessor::reloadCurrentState()
 void OrvelAudioProcessor::finishUndo()
 {
     engine.undoManager.setBlocked(false);
-}
-
-void OrvelAudioProcessor::addUndoSnapshot()
-{
-    // The records as a whole: an edit that goes in meanwhile (an import, a component preset) is before or after.
-    const auto loads = engine.lockStateLoads();
-    engine.undoManager.addSnapshot(true);
 }
 
 void OrvelAudioProcessor::updateHostProgram()
@@ -491,6 +499,8 @@ void OrvelAudioProcessor::applyState(const void* data, int size, bool programCal
             const auto records = engine.lockSavedRecords();
             nameRestoredState();
         }
+        if (loaded || !programCall)
+            recordLoadStep();
     }
     if (loaded)
     {
@@ -502,8 +512,6 @@ void OrvelAudioProcessor::applyState(const void* data, int size, bool programCal
         }
         sendActionMessage(isBank ? "bankLoaded" : "presetLoaded");
     }
-    if (loaded || !programCall)
-        engine.undoManager.addSnapshot(true);
 }
 
 void OrvelAudioProcessor::setStateInformation(const void* data, int size)

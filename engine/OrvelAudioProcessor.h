@@ -128,7 +128,8 @@ private:
     bool saveBankFile(const juce::File& file) override;
     void reloadCurrentState() override;
     void finishUndo() override;
-    void addUndoSnapshot() override;
+    // With the load's lock held.
+    void recordLoadStep();
     void updateHostProgram() override;
     void clearLoadProgress() override;
     void markPresetChanged() override;

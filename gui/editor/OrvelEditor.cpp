@@ -39,6 +39,7 @@
 #include "state/records/OscillatorSlotQueries.h"
 #include "net/CrashUploads.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Tarq;
@@ -185,11 +186,11 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
     undoSnapshotTimer.onTimer = [this]
     {
-        // A load in progress writes the sound while this would read it, and records its own step when done:
-        // try again after the same interval.
+        // The preset thread's job records its own step when done: try again after the same interval.
         if (isUserEditing() || orvelProcessor.getPresetIO().isBusy()) return;
         takeUndoSnapshotNow();
     };
+    refreshRetry.onTimer = [this] { refreshWhenRecordsFree(Refresh::none); };
     auto* io = &orvelProcessor.getPresetIO();
     auto* counters = engine->changeCounters;
     engine->undoManager.setExtraStateSource(
@@ -227,6 +228,7 @@ OrvelEditor::~OrvelEditor()
     engine->editorOpen = 0;
     engine->fieldChanged = nullptr;
     midiLearnPoll.stopTimer();
+    refreshRetry.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
     skinHost.setWatcher(nullptr);
     orvelProcessor.getPresetIO().removeActionListener(this);
@@ -343,7 +345,7 @@ void OrvelEditor::storeScaleSetting(float scale)
 void OrvelEditor::actionListenerCallback(const juce::String& message)
 {
     if (message == "bankLoaded" || message == "presetLoaded")
-        postLoadRefresh(message == "bankLoaded");
+        refreshWhenRecordsFree(message == "bankLoaded" ? Refresh::bank : Refresh::load);
     else if (message == "hideProgress")
         front.hideLoadingOverlay();
     else if (message == "undoFinished")
@@ -358,7 +360,7 @@ void OrvelEditor::actionListenerCallback(const juce::String& message)
         if (auto* librarian = front.getCurrentLibrarian()) librarian->focusResults();
     }
     else if (message == "undo")
-        refreshForReplacedSound();
+        refreshWhenRecordsFree(Refresh::sound);
     else if (message == "undo_state")
         front.updateUndoState();
 }
@@ -387,6 +389,25 @@ void OrvelEditor::refreshForReplacedSound()
     updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
+}
+
+void OrvelEditor::refreshWhenRecordsFree(Refresh refresh)
+{
+    // A load on another thread (a host's next state) writes the records the pages read: the refresh waits for it.
+    // It is not left to that load's own message, which a refused load never sends.
+    pendingRefresh = std::max(pendingRefresh, refresh);
+    const auto loads = engine->tryLockStateLoads();
+    if (!loads.ownsLock())
+    {
+        if (!refreshRetry.isTimerRunning()) refreshRetry.startTimer(20);
+        return;
+    }
+    refreshRetry.stopTimer();
+    const auto pending = std::exchange(pendingRefresh, Refresh::none);
+    if (pending == Refresh::sound)
+        refreshForReplacedSound();
+    else if (pending != Refresh::none)
+        postLoadRefresh(pending == Refresh::bank);
 }
 
 void OrvelEditor::postLoadRefresh(bool bank)
@@ -488,6 +509,14 @@ void OrvelEditor::scheduleUndoSnapshot(bool longDelay)
 
 void OrvelEditor::takeUndoSnapshotNow()
 {
+    // A load on another thread (a host's), or the edits left to it, write the records while this would read them:
+    // the snapshot waits for the timer's next turn, never for the load.
+    const auto loads = engine->tryLockStateLoads();
+    if (!loads.ownsLock())
+    {
+        if (!undoSnapshotTimer.isTimerRunning()) scheduleUndoSnapshot(false);
+        return;
+    }
     undoSnapshotTimer.stopTimer();
     engine->undoManager.addSnapshot(false);
 }

@@ -152,6 +152,16 @@ private:
     class SkinBrowserHost;
 
     void postLoadRefresh(bool bank);
+    // What a message asks the pages to read again, each including the one before.
+    enum class Refresh
+    {
+        none,
+        sound,
+        load,
+        bank
+    };
+    // Made while no load on another thread holds the records, else tried again shortly, never waited for.
+    void refreshWhenRecordsFree(Refresh refresh);
     void showFirstLayerOfNewSound();
     void undoFinished();
     void reapplyStoredScale();
@@ -177,6 +187,8 @@ private:
     std::unique_ptr<GUI_ModPopup> modPopup;
     Tarq::LambdaTimer undoSnapshotTimer;
     Tarq::LambdaTimer midiLearnPoll;
+    Refresh pendingRefresh = Refresh::none;
+    Tarq::LambdaTimer refreshRetry;
     std::atomic<std::uint64_t> selectedPresetId{0};
     bool constraintGuard = false;
     int avatarState = 0;

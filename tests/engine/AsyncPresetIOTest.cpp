@@ -15,7 +15,7 @@ struct FakeTarget : AsyncPresetIO::Target
 {
     juce::WaitableEvent release {true};
     std::atomic<bool> holdLoads {false};
-    std::atomic<int> loads {0}, reloads {0}, snapshots {0};
+    std::atomic<int> loads {0}, reloads {0};
     juce::StringArray loaded;
     bool loadSucceeds = true, saveSucceeds = true;
     UndoManager* undo = nullptr;
@@ -27,18 +27,15 @@ struct FakeTarget : AsyncPresetIO::Target
             release.wait(5000);
         ++loads;
         loaded.add(f.getFileName());
+        // The load's own step, as the engine takes it before letting go of the load.
+        if (undo != nullptr)
+            undo->addSnapshot(true);
         return loadSucceeds;
     }
     bool loadPresetData(const juce::MemoryBlock&) override { return loadSucceeds; }
     bool savePresetFile(const juce::File& f) override { return saveSucceeds && f.replaceWithText("preset"); }
     bool saveBankFile(const juce::File& f) override { return savePresetFile(f); }
     void reloadCurrentState() override { ++reloads; }
-    void addUndoSnapshot() override
-    {
-        ++snapshots;
-        if (undo != nullptr)
-            undo->addSnapshot(true);
-    }
     bool canRenderPreviews() override { return true; }
     void renderPreview(const juce::File&, const juce::File& preview) override
     {
@@ -66,7 +63,6 @@ TEST(AsyncPresetIOThreaded, LoadProtocolAndDroppedSecondRequest)
     EXPECT_EQ(target.loaded, juce::StringArray {"First.fxp"});
     EXPECT_EQ(io.getPresetPath(), folder.getChildFile("First.fxp").getFullPathName());
     EXPECT_EQ(io.getRelativePresetPath(), "async-load/First.fxp");
-    EXPECT_EQ(target.snapshots, 1);
 
     target.holdLoads = false;
     target.loadSucceeds = false;
@@ -78,7 +74,6 @@ TEST(AsyncPresetIOThreaded, LoadProtocolAndDroppedSecondRequest)
     EXPECT_EQ(messages.list[0], "showProgress");
     EXPECT_TRUE(messages.list[1].startsWith("preset_load_error:Broken|")) << messages.list[1];
     EXPECT_EQ(messages.list[2], "hideProgress");
-    EXPECT_EQ(target.snapshots, 2) << "the snapshot is taken either way";
     io.removeActionListener(&messages);
 }
 

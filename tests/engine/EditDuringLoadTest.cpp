@@ -10,6 +10,7 @@
 #include "engine/presets/ComponentPresetLoading.h"
 #include "engine/samples/OSInstrumentTarget.h"
 #include "engine/samples/SampleUpdateTask.h"
+#include "foundation/Logging.h"
 #include "foundation/Preferences.h"
 #include "foundation/TextUtilities.h"
 #include "state/MidiLearnJson.h"
@@ -31,7 +32,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -932,4 +935,155 @@ TEST(PresetLoadThreaded, AnInstrumentImportDuringAPresetLoadEndsAsTheLoadedSound
                     + juce::String(engine.preset.properties.name) + "\"";
     }
     EXPECT_EQ(wrong, 0) << "rounds of " << kRounds << " that end as neither; the first, " << first;
+}
+
+namespace
+{
+// A load on a thread of its own that holds the loads' lock from its start until `letGo`, and then lets go as a load
+// does (its destructor), making what was left to it.
+class LoadHolding
+{
+  public:
+    explicit LoadHolding(OS& engine, std::function<void()> afterRelease = {})
+        : thread(
+              [this, &engine, afterRelease = std::move(afterRelease)]
+              {
+                  {
+                      const auto loads = engine.lockStateLoads();
+                      held = true;
+                      while (!release)
+                          std::this_thread::yield();
+                  }
+                  if (afterRelease) afterRelease();
+              })
+    {
+        while (!held)
+            std::this_thread::yield();
+    }
+    ~LoadHolding() { letGo(); }
+    void letGo()
+    {
+        release = true;
+        if (thread.joinable()) thread.join();
+    }
+
+  private:
+    std::atomic<bool> held{false}, release{false};
+    std::thread thread;
+};
+
+// What the edits made, in order, and on which thread.
+struct MadeEdits
+{
+    void add(int edit)
+    {
+        const std::lock_guard lock(mutex);
+        edits.push_back(edit);
+        threads.push_back(juce::Thread::getCurrentThreadId());
+    }
+    std::vector<int> list()
+    {
+        const std::lock_guard lock(mutex);
+        return edits;
+    }
+    juce::Thread::ThreadID threadOf(size_t i)
+    {
+        const std::lock_guard lock(mutex);
+        return i < threads.size() ? threads[i] : nullptr;
+    }
+
+    std::mutex mutex;
+    std::vector<int> edits;
+    std::vector<juce::Thread::ThreadID> threads;
+};
+} // namespace
+
+// An edit left to a load that fails is said and dropped, never made again by a later holder; the edits left with it
+// go in once each, in order.
+TEST(PresetLoadThreaded, AnEditLeftToALoadThatFailsIsToldAndDroppedAndTheOthersGoInOnce)
+{
+    test::ScopedHome home("left-edit-fails");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    const juce::String reason = "no room " + juce::String(juce::Time::getHighResolutionTicks());
+    MadeEdits made;
+    {
+        LoadHolding load(engine);
+        EXPECT_FALSE(engine.applyEdit([&] { made.add(1); }));
+        EXPECT_FALSE(engine.applyEdit(
+            [&]
+            {
+                made.add(2);
+                throw std::runtime_error(reason.toStdString());
+            }));
+        EXPECT_FALSE(engine.applyEdit([&] { made.add(3); }));
+    }
+    EXPECT_EQ(made.list(), (std::vector<int>{1, 2, 3}));
+    // Later holders letting go: an edit's refresh, a load, and the watchdog's turns.
+    engine.updateFromPreset();
+    EXPECT_TRUE(engine.applyEdit([&] { made.add(4); }));
+    {
+        LoadHolding again(engine);
+    }
+    juce::Thread::sleep(300);
+    EXPECT_EQ(made.list(), (std::vector<int>{1, 2, 3, 4}));
+    bool told = false;
+    for (const auto& entry : Logging::getInstance()->getEntries())
+        told = told || (entry.level == LogLevel::error && entry.message.contains(reason));
+    EXPECT_TRUE(told) << "the failed edit is logged with its reason";
+}
+
+// Edits that come while a load that lets go makes those left to it are not made by that load's thread, which then
+// returns: they go in, in order, with the next edit made meanwhile, or at the watchdog's next turn when none comes.
+TEST(PresetLoadThreaded, EditsLeftWhileALoadMakesThoseBeforeThemWaitForTheNextHolder)
+{
+    test::ScopedHome home("left-edits-next-holder");
+    for (const bool watchdog : {false, true})
+    {
+        SCOPED_TRACE(watchdog ? "no edit after them" : "an edit after them");
+        OrvelAudioProcessor processor(true);
+        auto& engine = processor.getEngine();
+        if (!watchdog) engine.watchdog.stop();
+        MadeEdits made;
+        std::atomic<bool> making{false}, secondLeft{false};
+        juce::Thread::ThreadID loadThread = nullptr;
+        std::vector<int> madeByTheLoad;
+        {
+            LoadHolding load(engine, [&] { madeByTheLoad = made.list(); });
+            // The first, made as the load lets go, waits there until the second has been left.
+            EXPECT_FALSE(engine.applyEdit(
+                [&]
+                {
+                    loadThread = juce::Thread::getCurrentThreadId();
+                    made.add(1);
+                    making = true;
+                    while (!secondLeft)
+                        std::this_thread::yield();
+                }));
+            std::thread letGo([&] { load.letGo(); });
+            while (!making)
+                std::this_thread::yield();
+            EXPECT_FALSE(engine.applyEdit([&] { made.add(2); })) << "left: the load's thread holds the lock";
+            secondLeft = true;
+            letGo.join();
+        }
+        ASSERT_FALSE(madeByTheLoad.empty());
+        EXPECT_EQ(madeByTheLoad, std::vector<int>{1}) << "the load's thread made only the edit left before it let go";
+        if (watchdog)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (made.list().size() < 2 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(made.list(), (std::vector<int>{1, 2}));
+            EXPECT_EQ(made.threadOf(1), engine.watchdog.getThreadId());
+        }
+        else
+        {
+            EXPECT_EQ(made.list(), std::vector<int>{1}) << "nothing else has let go of the lock";
+            EXPECT_TRUE(engine.applyEdit([&] { made.add(3); }));
+            EXPECT_EQ(made.list(), (std::vector<int>{1, 2, 3}));
+            EXPECT_EQ(made.threadOf(1), juce::Thread::getCurrentThreadId());
+        }
+        EXPECT_NE(made.threadOf(1), loadThread);
+    }
 }

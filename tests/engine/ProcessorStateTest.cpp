@@ -1,4 +1,5 @@
 #include "tests/state/RecordTestSupport.h"
+#include "tests/engine/HeldSampleLoaders.h"
 #include "tests/engine/StateTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "engine/LayerHelpers.h"
@@ -105,31 +106,6 @@ TEST(ProcessorState, RefusedHostStateStaysPendingAndSoundStays)
     }
 }
 
-namespace
-{
-// Sample loaders whose one job holds the load until it is let go, as a slow disk would.
-struct HeldLoaders : OS::SampleLoaderSource
-{
-    struct Job : juce::ThreadPoolJob
-    {
-        explicit Job(HeldLoaders& o) : juce::ThreadPoolJob("held loader"), owner(o) {}
-        JobStatus runJob() override
-        {
-            owner.started.signal();
-            owner.release.wait(10000);
-            return jobHasFinished;
-        }
-        HeldLoaders& owner;
-    };
-    std::unique_ptr<juce::ThreadPoolJob> createLoader(OS&, int, const juce::String&) override
-    {
-        return std::make_unique<Job>(*this);
-    }
-    void decode(OS&, int, const juce::String&) override {}
-    juce::WaitableEvent started, release;
-};
-} // namespace
-
 TEST(ProcessorStateThreaded, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce)
 {
     // The preset to load plays a sample, so the load waits for its loader.
@@ -144,7 +120,7 @@ TEST(ProcessorStateThreaded, AStateSaveDuringASlowLoadGetsThePreviousStateAtOnce
     auto target = std::make_unique<OrvelAudioProcessor>();
     OS& engine = target->getEngine();
     engine.preset.layers[0].amp.volume = 77;
-    HeldLoaders loaders;
+    test::HeldSampleLoaders loaders;
     engine.sampleLoaders = &loaders;
     engine.readSampleFile = [](ORVEL_OSCILLATOR&, const char*) { return true; };
     const Bytes bankBefore = engineBlob(engine, false), presetBefore = engineBlob(engine, true);

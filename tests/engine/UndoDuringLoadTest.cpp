@@ -1,15 +1,26 @@
 // Undo and redo while a host's state load runs on another thread: a step is refused while the load rewrites the
-// records, or made after it, and every round ends with one sound's records, installed as they say.
+// records, or made after it, and every round ends with one sound's records, installed as they say. An edit made
+// during a load is a step of its own, after the load's.
+#include "dsp/effects/FXId.h"
 #include "engine/AsyncPresetIO.h"
 #include "engine/FxGroupApply.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
+#include "engine/OscillatorHelpers.h"
+#include "foundation/TextUtilities.h"
+#include "state/records/OscillatorSlotQueries.h"
 #include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
+#include "tests/engine/HeldSampleLoaders.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -171,4 +182,110 @@ TEST(UndoDuringLoadThreaded, TheFirstEntryAfterAHostsStateLoadIsUndoneWithItsStr
         hostLoads(0);
         expectSound(kA, "the host's state put back over an edit");
     }
+}
+
+// An edit made while a load on another thread holds the records (the preset thread's load of a file, a host's
+// state load) goes in once the load lets go, as a step of its own: the first undo takes back the edit alone, on the
+// loaded sound, and the second the load.
+TEST(UndoDuringLoadThreaded, AnEditLeftToALoadIsUndoneAloneAndTheLoadAfterIt)
+{
+    test::ScopedHome home("undo-left-edit");
+    // The sound to load: a second layer plays a sample, so the load waits for its loader.
+    constexpr int kHeldSlot = 3, kNewLayer = 5;
+    const auto file = test::scratchFolder("undo-left-edit").getChildFile("LD Held.fxp");
+    juce::MemoryBlock state;
+    {
+        OrvelAudioProcessor author(true);
+        auto& sound = author.getEngine().preset;
+        sound.layers[1] = sound.layers[0];
+        sound.layers[1].sourceOsc.oscillators[kHeldSlot] = 1;
+        sound.osc[kHeldSlot].type = kOscSample;
+        copyStringZeroed(sound.oscNames[kHeldSlot].name, "Rom5/Piano", i32(sizeof sound.oscNames[kHeldSlot].name));
+        copyStringZeroed(sound.properties.name, "LD Held", i32(sizeof sound.properties.name));
+        author.getEngine().updateFromPreset();
+        ASSERT_TRUE(author.getEngine().saveFXP(file));
+        author.getStateInformation(state);
+    }
+
+    struct Edit
+    {
+        const char* name;
+        std::function<void(OS&)> make;
+        std::function<bool(const OS&)> made;
+    };
+    const Edit edits[] = {
+        {"add an effect",
+         [](OS& e) { EXPECT_EQ(OSHelpers::FX::addNewEffect(e, kMainFxGroup, FXId::kBoost, -1, -1), OSHelpers::FX::kLeftToLoad); },
+         [](const OS& e) { return OSHelpers::FX::isInChain(e.preset.mainFxGroup().chain, FXId::kBoost); }},
+        {"make a layer", [](OS& e) { LayerHelpers::createLayer(e, kNewLayer); },
+         [](const OS& e) { return e.preset.layers[kNewLayer].properties.enable != 0; }},
+        {"change an oscillator kind",
+         [](OS& e) { OscillatorHelpers::setOscillatorKind(e, getLayerOscillators(e.preset, 0)[0], kOscWavetable); },
+         [](const OS& e) { return e.preset.osc[getLayerOscillators(e.preset, 0)[0]].type == kOscWavetable; }},
+    };
+    // Starts the load; returns what waits for its end.
+    using Start = std::function<std::function<void()>(OrvelAudioProcessor&)>;
+    const std::pair<const char*, Start> loads[] = {
+        {"the preset thread's load of a file",
+         [&](OrvelAudioProcessor& p) -> std::function<void()>
+         {
+             EXPECT_TRUE(p.getPresetIO().loadPresetAsync(file.getFullPathName()));
+             return [] {};
+         }},
+        {"a host's load on its own thread",
+         [&](OrvelAudioProcessor& p) -> std::function<void()>
+         {
+             auto host = std::make_shared<std::thread>([&] { p.setStateInformation(state.getData(), int(state.getSize())); });
+             return [host] { host->join(); };
+         }},
+    };
+    for (const auto& [loadName, start] : loads)
+        [&, &start = start, loadName = loadName]
+        {
+            test::HeldSampleLoaders held;
+            OrvelAudioProcessor processor;
+            auto& engine = processor.getEngine();
+            auto* const loaders = engine.sampleLoaders;
+            engine.sampleLoaders = &held;
+            engine.readSampleFile = [](ORVEL_OSCILLATOR&, const char*) { return true; };
+            const juce::ScopeGuard restore{[&] { engine.sampleLoaders = loaders; }};
+            // The sound to come back to is itself a loaded one, as the undone load applies it again.
+            {
+                juce::MemoryBlock begin;
+                processor.getStateInformation(begin);
+                processor.setStateInformation(begin.getData(), int(begin.getSize()));
+            }
+            const auto isLoaded = [&] { return textFromField(engine.preset.properties.name) == "LD Held"; };
+            for (const auto& edit : edits)
+            {
+                SCOPED_TRACE(juce::String(loadName) + ", " + edit.name);
+                ASSERT_FALSE(isLoaded());
+                ASSERT_FALSE(edit.made(engine));
+                auto before = std::make_unique<OS_PRESET>(engine.preset);
+                held.hold();
+                const auto ended = start(processor);
+                ASSERT_TRUE(held.started.wait(10000));
+                edit.make(engine);
+                EXPECT_FALSE(edit.made(engine)) << "left to the load";
+                held.release.signal();
+                ended();
+                ASSERT_TRUE(settle(processor));
+                EXPECT_TRUE(isLoaded());
+                EXPECT_TRUE(edit.made(engine)) << "made after the load";
+
+                ASSERT_TRUE(engine.undoManager.undo());
+                ASSERT_TRUE(settle(processor));
+                EXPECT_TRUE(isLoaded()) << "the first undo takes back the edit alone";
+                EXPECT_FALSE(edit.made(engine));
+
+                ASSERT_TRUE(engine.undoManager.undo());
+                ASSERT_TRUE(settle(processor));
+                EXPECT_FALSE(isLoaded()) << "the second undo takes back the load";
+                // Its layers' names aside: with no editor the undone load is applied under the newer file's path.
+                for (int l = 0; l < kNumLayers; ++l)
+                    std::memcpy(before->layers[l].properties.name, engine.preset.layers[l].properties.name,
+                                sizeof before->layers[l].properties.name);
+                EXPECT_EQ(std::memcmp(&engine.preset, before.get(), sizeof(OS_PRESET)), 0) << "the sound before the load";
+            }
+        }();
 }

@@ -3,11 +3,14 @@
 // the sound before it.
 #include "GuiTestSupport.h"
 
+#include "dsp/effects/FXId.h"
 #include "engine/FxGroupApply.h"
+#include "engine/OSHelpersFX.h"
 #include "foundation/ValueTexts.h"
 #include "gui/editor/EditorCommands.h"
 #include "gui/pages/librarian/GUI_LibResults.h"
 #include "support/MainChainSounds.h"
+#include "tests/engine/HeldSampleLoaders.h"
 #include "tests/gui/EditorLibraryFixture.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +195,77 @@ TEST_F(HeaderUndoThreaded, UndoAfterAHostsStateLoadPutsBackTheSoundBeforeIt)
             step(true, button);
             expectInstalled(kB, "after the redo");
         }
+}
+
+// A host's load on its own thread holds the records for as long as its sample loads: the snapshot an edit made
+// meanwhile asks for waits for it, never reading what the load writes, and records the edit, which the load made
+// after its own, as a step of its own. And while the host loads sound after sound the snapshots go on around them.
+TEST_F(HeaderUndoThreaded, AnEditsSnapshotDuringAHostsLoadWaitsForItAndIsAStepOfItsOwn)
+{
+    constexpr int kHeldSlot = 3;
+    load("LD B");
+    // The host's sound: B with a layer that plays a sample, so that its load waits for the sample's loader.
+    auto& sound = engine().preset;
+    sound.layers[1] = sound.layers[0];
+    sound.layers[1].sourceOsc.oscillators[kHeldSlot] = 1;
+    sound.osc[kHeldSlot].type = kOscSample;
+    copyStringZeroed(sound.oscNames[kHeldSlot].name, "Rom5/Piano", i32(sizeof sound.oscNames[kHeldSlot].name));
+    const auto state = test::presetChunk(engine());
+    load("LD A");
+    const auto soundA = test::presetChunk(engine());
+
+    test::HeldSampleLoaders held;
+    auto* const loaders = engine().sampleLoaders;
+    auto readSample = engine().readSampleFile;
+    engine().sampleLoaders = &held;
+    engine().readSampleFile = [](ORVEL_OSCILLATOR&, const char*) { return true; };
+    const juce::ScopeGuard restore{[&]
+                                   {
+                                       engine().sampleLoaders = loaders;
+                                       engine().readSampleFile = readSample;
+                                   }};
+    auto& history = engine().undoManager;
+    const int position = history.getPosition(), entries = history.getNumEntries();
+    const auto boosted = [&] { return OSHelpers::FX::isInChain(engine().preset.mainFxGroup().chain, FXId::kBoost); };
+    std::thread host([&] { processor->setCurrentProgramStateInformation(state.getData(), int(state.getSize())); });
+    ASSERT_TRUE(held.started.wait(10000));
+    // A boost added meanwhile, through the engine's entry the routing page uses: left to the load, its snapshot
+    // asked for.
+    EXPECT_EQ(OSHelpers::FX::addNewEffect(engine(), kMainFxGroup, FXId::kBoost, -1, -1), OSHelpers::FX::kLeftToLoad);
+    editor->scheduleUndoSnapshot(false);
+    GuiTest::pump(300);
+    EXPECT_EQ(history.getNumEntries(), entries) << "no snapshot while the load holds the records";
+    EXPECT_EQ(history.getPosition(), position);
+    EXPECT_TRUE(editor->isUndoSnapshotPending()) << "tried again later";
+    held.release.signal();
+    host.join();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_TRUE(boosted());
+    EXPECT_EQ(history.getPosition(), position + 2) << "the load's step, then the edit's";
+    step(false, true);
+    EXPECT_FALSE(boosted()) << "the undo takes back the edit alone";
+    expectInstalled(kB, "after the undo");
+
+    // The host loads sound after sound while the user goes on editing.
+    std::atomic<bool> done{false};
+    std::thread loads(
+        [&]
+        {
+            for (int n = 0; n < 8; ++n)
+            {
+                const auto& next = n % 2 == 0 ? soundA : state;
+                processor->setCurrentProgramStateInformation(next.getData(), int(next.getSize()));
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        editor->scheduleUndoSnapshot(false);
+        GuiTest::pump(10);
+    }
+    loads.join();
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    expectInstalled(kB, "after the host's last load");
 }
 
 // The editor closed during a step that puts back a whole sound, before it has heard that the preset thread applied
