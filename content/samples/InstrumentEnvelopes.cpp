@@ -47,10 +47,10 @@ const double kNearReleaseFactor = std::log(1.5);
 // Classes the nearest-pair merge starts from at most; a file with more is first coarsened on a grid.
 constexpr std::size_t kMaxStartClasses = 256;
 // The layer's velocity tracking is fitted to the file's law at this velocity (of 1), and a law it misses by more
-// than the tolerance at any velocity from the lowest one on is named.
+// than the tolerance at any velocity from the lowest checked one on is named.
 constexpr double kFitVelocity = 32.0 / 127.0;
-constexpr int kLowestCheckedVelocity = 16;
-constexpr double kVelocityToleranceDb = 2.0;
+constexpr int kLowestCheckedVelocity = InstrumentEnvelopes::kLowestCheckedVelocity;
+constexpr double kVelocityToleranceDb = InstrumentEnvelopes::kVelocityToleranceDb;
 
 double stageSeconds(int knob, double offset)
 {

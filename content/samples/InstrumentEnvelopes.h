@@ -29,6 +29,11 @@ class InstrumentEnvelopes
   public:
     using LayerAmp = InstrumentImportTarget::LayerAmp;
 
+    // Velocity laws are played as near the file's as the sound allows from this velocity up; one that lies further
+    // from it than the tolerance anywhere there is named.
+    static constexpr int kLowestCheckedVelocity = 16;
+    static constexpr double kVelocityToleranceDb = 2.0;
+
     InstrumentEnvelopes(const std::vector<InstrumentRegion*>& regions, int maxClasses);
 
     // Merges the nearest two classes of one trigger kind and renumbers the regions; false when each kind is left

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -704,6 +705,88 @@ void levelStereoFiles(std::vector<InstrumentRegion*>& regions, const std::set<co
         if (stereoFiles.count(r->sample) != 0) r->volume += gain;
 }
 
+// An oscillator's velocity fade-out and a region's gain that bring its level nearest to the limit its file sets
+// (InstrumentRegion::velocityCeilingDb), and the largest difference left from the lowest checked velocity up.
+struct CeilingFit
+{
+    u8 fadeVelocity = 127, fadeLength = 0;
+    float gainDb = 0.0f;
+    double missDb = 0.0;
+};
+
+// Above the fade's start the oscillator's velocity gain falls in a straight line, to nothing fadeLength + 1
+// velocities on, and the level goes with its square: with the velocity's square that bends the level over into
+// the held level of the top velocities, within 0.25 dB for a limit up to 6 dB under the law at full velocity (a
+// zone of -250 cB) and 1 dB at 12 dB (-400 cB). The fade must run on past the top velocity, so a region whose
+// velocities end below it has none and takes the gain that halves its largest difference.
+CeilingFit fitVelocityCeiling(double ceilingDb, double exponent, int lovel, int hivel)
+{
+    constexpr int kTop = 127, kLongestFade = 127;
+    CeilingFit fit;
+    const int lowest = std::max({1, lovel, std::min(hivel, InstrumentEnvelopes::kLowestCheckedVelocity)});
+    if (lowest > hivel) return fit;
+    // What the limit takes from the law at each velocity, in dB (none or less).
+    std::array<double, kTop + 1> wanted{};
+    for (int v = lowest; v <= hivel; ++v)
+        wanted[std::size_t(v)] = std::min(0.0, ceilingDb - 20.0 * exponent * std::log10(v / double(kTop)));
+    // The fade's level in dB is 40 log10 of a ratio of two whole numbers up to kTop + kLongestFade.
+    static const auto levels = [] {
+        std::array<double, kTop + kLongestFade + 2> db{};
+        for (std::size_t n = 1; n < db.size(); ++n)
+            db[n] = 40.0 * std::log10(double(n));
+        return db;
+    }();
+    // The gain that halves the largest difference a fade leaves, and that difference.
+    const auto judge = [&](int from, int length) {
+        double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+        for (int v = lowest; v <= hivel; ++v)
+        {
+            const double fade = length > 0 && v > from ? levels[std::size_t(from + length + 1 - v)] -
+                                                             levels[std::size_t(length + 1)]
+                                                       : 0.0;
+            low = std::min(low, wanted[std::size_t(v)] - fade);
+            high = std::max(high, wanted[std::size_t(v)] - fade);
+        }
+        return std::pair(0.5 * (low + high), 0.5 * (high - low));
+    };
+    const auto [gain, miss] = judge(hivel, 0);
+    fit.gainDb = float(gain);
+    fit.missDb = miss;
+    if (hivel < kTop || lovel >= kTop || !(exponent > 0.0) || !(miss > 0.0)) return fit;
+    // The fade starts near where the law meets the limit, and no velocity up to the top falls silent.
+    const double knee = kTop * std::pow(10.0, ceilingDb / (20.0 * exponent));
+    const int first = juce::jlimit(lovel, kTop - 1, int(std::floor(knee)) - 8);
+    const int last = juce::jlimit(lovel, kTop - 1, int(std::ceil(knee)) + 2);
+    for (int from = first; from <= last; ++from)
+        for (int length = kTop - from; length <= kLongestFade; ++length)
+            if (const auto [g, m] = judge(from, length); m < fit.missDb - 1.0e-9)
+                fit = {u8(from), u8(length), float(g), m};
+    return fit;
+}
+
+// Brings each region under the limit its file sets on its level at the top velocities; true when one stays further
+// from it somewhere than the velocity laws may. A file has few kinds of them.
+bool fitVelocityCeilings(std::vector<InstrumentRegion*>& regions)
+{
+    std::map<std::tuple<float, float, u8, u8>, CeilingFit> fits;
+    bool off = false;
+    for (auto* r : regions)
+    {
+        if (!std::isfinite(r->velocityCeilingDb)) continue;
+        const auto key = std::tuple(r->velocityCeilingDb, r->velocityExponent, r->lovel, r->hivel);
+        auto it = fits.find(key);
+        if (it == fits.end())
+            it = fits.emplace(key, fitVelocityCeiling(r->velocityCeilingDb, r->velocityExponent, r->lovel, r->hivel))
+                     .first;
+        const auto& fit = it->second;
+        r->volume += fit.gainDb;
+        r->fadeVelocity = fit.fadeVelocity;
+        r->fadeLength = fit.fadeLength;
+        off = off || fit.missDb > InstrumentEnvelopes::kVelocityToleranceDb;
+    }
+    return off;
+}
+
 // The sound's volume boost that lets every region play at its volume, below the file's level by the import's
 // headroom (kImportBoost). An oscillator's volume and its zone's reach 4.15 dB above the oscillator's default at
 // most, where an SFZ region may ask for 6 dB, a stereo file's for 3 dB more and an SF2 zone of negative attenuation
@@ -752,6 +835,7 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
     plan.tooLong = sources.tooLong;
     if (plan.tooLong.isNotEmpty()) plan.unplayed |= InstrumentUnplayed::samplesTooLong;
     levelStereoFiles(regions, sources.stereoFiles);
+    if (fitVelocityCeilings(regions)) plan.unplayed |= InstrumentUnplayed::velocityCurves;
     const i8 boost = fitVolumesToBoost(regions);
     plan.soundName = instrument.name(request.file);
     if (!loaded || regions.empty())
@@ -845,6 +929,11 @@ Plan prepare(const Request& request, InstrumentImportProgress* progress)
         placed.keyHigh = u8(zone.area.getRight() - 1);
         placed.velLow = u8(zone.area.getY());
         placed.velHigh = u8(zone.area.getBottom() - 1);
+        if (const auto& r = zone.firstRegion(); r.fadeLength > 0)
+        {
+            placed.velHigh = r.fadeVelocity;
+            placed.velFadeOut = r.fadeLength;
+        }
         placed.keyTracking = zone.keyTracking;
         plan.placements.push_back({layer, placed});
     }
@@ -989,11 +1078,12 @@ std::vector<Zone> groupRegions(const std::vector<InstrumentRegion*>& regions, bo
     slots.erase(std::remove_if(slots.begin(), slots.end(), [](const KeySlot& s) { return s.variations.empty(); }),
                 slots.end());
 
-    // Zones: slots of one velocity range, trigger kind, envelope and key tracking, joined while their keys touch.
+    // Zones: slots of one velocity range and fade, trigger kind, envelope and key tracking, joined while their keys
+    // touch.
     const auto classOf = [](const KeySlot& s) {
         const auto& r = s.first();
-        return std::tuple<bool, int, u8, u8, int>(r.isRelease(), r.envelopeClass, r.lovel, r.hivel,
-                                                  oscillatorKeyTracking(r));
+        return std::tuple<bool, int, u8, u8, u8, u8, int>(r.isRelease(), r.envelopeClass, r.lovel, r.hivel,
+                                                          r.fadeVelocity, r.fadeLength, oscillatorKeyTracking(r));
     };
     std::vector<std::size_t> order(slots.size());
     std::vector<decltype(classOf(slots[0]))> classes;

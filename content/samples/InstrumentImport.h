@@ -35,6 +35,8 @@ class InstrumentImportTarget
     {
         juce::String sampleName;
         u8 keyLow = 0, keyHigh = 127, velLow = 0, velHigh = 127;
+        // Velocities above velHigh over which the level falls to nothing (0: none above velHigh play).
+        u8 velFadeOut = 0;
         // Cents of pitch per key; the zones' root keys and fine tunes are set for this key tracking.
         int keyTracking = 100;
         // The oscillator's volume setting: its zones' shared level.
@@ -150,7 +152,7 @@ juce::StringArray listInstruments(const juce::File& file);
 // Zones of the regions. With roundRobins (SFZ), regions over the same keys, velocities and pitch are variations
 // of one slot, each at its sequence position or the next free variation (16 at most; a position outside 1..16
 // names none); without (SF2), such regions sound together and each takes a slot of its own. Slots join one zone
-// while they share velocity range, trigger kind, envelope class and key tracking and their keys touch without
+// while they share velocity range and fade, trigger kind, envelope class and key tracking and their keys touch without
 // overlapping; with packKeys, also across keys that no slot of the zone plays (an oscillator plays nothing
 // there), which a kit of single-key drums needs to fit its oscillators. Regions over the same keys sound
 // together, so they play on oscillators of their own. Sorted by lowest key, then lowest velocity.

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 namespace Tarq
 {
 // One sample of an instrument file: an audio file of its own (SFZ), or a range of the sound font's sample data
@@ -89,6 +91,13 @@ struct InstrumentRegion
     float decayRange = 0.0f, releaseRange = 90.0f;
     // The level follows (velocity / 127) to this power: 2, the square, is what both formats play by default.
     float velocityExponent = 2.0f;
+    // How far the level may rise with the velocity: at most this many dB above (below, when negative) the region's
+    // level at full velocity. A sound font's players limit a zone's total attenuation at none; with a negative
+    // attenuation that holds its top velocities at one level. Unlimited for SFZ.
+    float velocityCeilingDb = std::numeric_limits<float>::infinity();
+    // The oscillator's velocity fade-out that plays that limit: the level is full up to fadeVelocity and falls
+    // over fadeLength velocities above it (0: no fade; the region plays at full level up to hivel).
+    u8 fadeVelocity = 127, fadeLength = 0;
     // What the region's file asks for that the import does not play (bits of InstrumentUnplayed).
     u32 unplayed = 0;
     // Regions of one class share one layer envelope; the import sets it before grouping.

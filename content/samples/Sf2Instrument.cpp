@@ -210,10 +210,14 @@ constexpr DefaultModulator kDefaultModulators[] = {
     {{0x020E, 59, 0x0010, 0}, 12700},          // pitch wheel on the pitch, by its sensitivity
 };
 const ModulatorKey& velocityToAttenuation = kDefaultModulators[0].key;
+const ModulatorKey& volumeToAttenuation = kDefaultModulators[4].key;
 
 // The velocity modulator's amount (in centibels, through its concave curve) at which the level goes with the
 // velocity's square; the level goes with the velocity to the power 2 x amount / 960.
 constexpr double kSquareLawCentibels = 960.0;
+// What the volume modulator takes, at that amount, from a channel at the General MIDI default volume (100 of 127)
+// that banks are voiced to be played at: the players limit a zone's attenuation with this counted in.
+const double kDefaultVolumeDb = 40.0 * std::log10(127.0 / 100.0);
 
 // The modulators that act on one region, by identity: the defaults, replaced by the instrument's global zone's and
 // then its own zone's; the preset's (its zone's replacing its global zone's) add their amounts to those.
@@ -570,11 +574,21 @@ bool Sf2Instrument::parseHydra(const u8* data, std::size_t size)
                 region.unplayed = unplayedOf(sum, isSet, int(region.hikey) - int(region.lokey));
                 // The velocity's modulator is played as the level's law; any other that differs from the defaults
                 // (and does something) is not.
+                double volumeAmount = defaultAmount(volumeToAttenuation);
                 for (const auto& [key, amount] : modulatorsOf(zone, instGlobal, pz, presetGlobal))
+                {
                     if (key == velocityToAttenuation)
+                    {
                         region.velocityExponent = float(2.0 * amount / kSquareLawCentibels);
-                    else if (amount != 0 && amount != defaultAmount(key))
-                        region.unplayed |= InstrumentUnplayed::modulators;
+                        continue;
+                    }
+                    if (key == volumeToAttenuation) volumeAmount = amount;
+                    if (amount != 0 && amount != defaultAmount(key)) region.unplayed |= InstrumentUnplayed::modulators;
+                }
+                // The players' total of the zone's attenuation, the velocity's and the channel volume's is never
+                // below none: the level rises with the velocity only until the channel volume's share is all
+                // the zone has left. A sum below -104 cB reaches that before full velocity.
+                region.velocityCeilingDb = float(kDefaultVolumeDb * volumeAmount / kSquareLawCentibels) - region.volume;
                 for (const auto* set : {&zone, instGlobal, &pz, presetGlobal})
                     if (set != nullptr && set->moreModulators) region.unplayed |= InstrumentUnplayed::modulators;
                 preset.regions.push_back(region);
@@ -634,6 +648,7 @@ void Sf2Instrument::pairStereoSamples(std::vector<InstrumentRegion>& regions) co
         // The channels were panned apart to play as one stereo sound: the pair sits where both meet, and each
         // channel keeps the level it had alone on its side, which the centred zone's pan would take 3 dB from.
         left.volume = 0.5f * (left.volume + right.volume) + stereoZoneGainDb(left.pan, right.pan);
+        left.velocityCeilingDb = 0.5f * (left.velocityCeilingDb + right.velocityCeilingDb);
         left.pan = 0.5f * (left.pan + right.pan);
         left.unplayed |= right.unplayed;
         merged[r] = true;

@@ -24,8 +24,10 @@ namespace Tarq
 // decay's attenuation (a tenth of a dB per centibel); the initial attenuation (instrument and preset summed) counts
 // 0.04 dB per centibel, a negative one as much louder. The modulators that act on a region are the format's defaults,
 // replaced by the zones' own of the same identity (an amount of 0 included), with the preset's amounts added; the
-// velocity's one on the attenuation becomes the region's velocity exponent. What a region uses that the import does
-// not play is marked in its `unplayed` kinds, among them any other modulator that differs from the defaults.
+// velocity's one on the attenuation becomes the region's velocity exponent. The players never let a zone's total
+// attenuation (its own, the velocity's and the channel volume's at the General MIDI default) fall below none: that
+// limit becomes the region's velocity ceiling. What a region uses that the import does not play is marked in its
+// `unplayed` kinds, among them any other modulator that differs from the defaults.
 class Sf2Instrument
 {
   public:

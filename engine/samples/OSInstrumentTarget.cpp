@@ -95,6 +95,7 @@ void OSInstrumentTarget::placeSample(int slot, int layer, const PlacedSample& sa
     osc.keyHigh = i8(sample.keyHigh);
     osc.velocityLow = i8(sample.velLow);
     osc.velocityHigh = i8(sample.velHigh);
+    osc.velocityFadeOut = i8(sample.velFadeOut);
     osc.keyTracking = i8(juce::jlimit(-128, 127, sample.keyTracking));
     osc.volume = sample.volume;
     os->loadOscillatorSample(slot, sample.sampleName.toRawUTF8());

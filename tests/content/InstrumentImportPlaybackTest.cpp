@@ -1063,9 +1063,10 @@ TEST(InstrumentImportPlayback, VolumeEnvelopesFollowTheFilesLevelsAndTimes)
 }
 
 // Initial attenuation at the scale banks are voiced for, 0.04 dB per centibel of the instrument's and the preset's
-// sum: a negative sum plays a zone louder than the bank's zones of none, as the format's players play it wherever
-// what the velocity takes is more than the sum gives back (here at velocity 64; at the top velocities they limit the
-// total to no attenuation, which the import does not follow).
+// sum: a negative sum plays a zone louder than the bank's zones of none. The format's players limit the total of
+// that, what the velocity takes and what the channel's volume takes (4.15 dB at its General MIDI default, 100) at
+// no attenuation: at the top velocities a zone of a sum below -104 cB plays no more than 4.15 dB above a zone of
+// none at full velocity.
 TEST(InstrumentImportPlayback, InitialAttenuationPlaysAtTheScaleBanksAreVoicedFor)
 {
     ImportedSound sound("sf2-attenuation-scale");
@@ -1073,7 +1074,7 @@ TEST(InstrumentImportPlayback, InitialAttenuationPlaysAtTheScaleBanksAreVoicedFo
     {
         int instrument, preset; // centibels
     };
-    const Case cases[] = {{0, 0}, {120, 0}, {480, 0}, {-100, 0}, {-214, 0}, {0, -214}, {114, -214}};
+    const Case cases[] = {{0, 0}, {120, 0}, {480, 0}, {-100, 0}, {-214, 0}, {0, -214}, {114, -214}, {-36, -214}};
     // Eight keys a case: each preset zone takes its instrument zone's keys only.
     const auto keyOf = [](int c) { return 8 * c + 4; };
     Sf2Writer font;
@@ -1096,17 +1097,23 @@ TEST(InstrumentImportPlayback, InitialAttenuationPlaysAtTheScaleBanksAreVoicedFo
     const auto file = sound.source.getChildFile("Attenuation.sf2");
     ASSERT_TRUE(font.writeTo(file));
     ASSERT_TRUE(sound.import(file));
-    const auto level = [&](int key) {
-        const auto out = sound.play(key, 64.0f / 127.0f);
+    const auto level = [&](int key, int velocity) {
+        const auto out = sound.play(key, float(velocity) / 127.0f);
         return TestAudio::rms(out.getReadPointer(0), out.getNumSamples());
     };
-    const double none = level(keyOf(0));
-    ASSERT_GT(none, 0.001);
-    for (int c = 1; c < int(std::size(cases)); ++c)
+    for (const int velocity : {127, 100, 64})
     {
-        const int sum = cases[c].instrument + cases[c].preset;
-        EXPECT_NEAR(-0.04 * sum, TestAudio::toDb(level(keyOf(c)) / none), 0.5)
-            << cases[c].instrument << " cB and the preset's " << cases[c].preset << " cB";
+        SCOPED_TRACE("velocity " + juce::String(velocity));
+        const double none = level(keyOf(0), velocity);
+        ASSERT_GT(none, 0.001);
+        // The most a zone rises above one of none at this velocity: the channel's volume and the velocity's square.
+        const double ceiling = 40.0 * std::log10(127.0 / 100.0) + 40.0 * std::log10(127.0 / velocity);
+        for (int c = 1; c < int(std::size(cases)); ++c)
+        {
+            const int sum = cases[c].instrument + cases[c].preset;
+            EXPECT_NEAR(std::min(-0.04 * sum, ceiling), TestAudio::toDb(level(keyOf(c), velocity) / none), 0.5)
+                << cases[c].instrument << " cB and the preset's " << cases[c].preset << " cB";
+        }
     }
 }
 
