@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Tarq::LayerHelpers
@@ -128,13 +129,17 @@ void toggleSolo(OS_PRESET& preset, int layer, bool additive)
         setSoloedExclusive(preset, layer, on);
 }
 
-void createLayer(OS& engine, int layer)
+int createLayer(OS& engine, std::function<void(int)> madeLater)
 {
-    if (layer < 0 || layer >= kNumLayers) return;
-    engine.applyEdit(
-        [&engine, layer]
+    return engine.applyPickingEdit(
+        [&engine]
         {
             auto& preset = *engine.currentPreset;
+            // The first layer that is off now: a load that ran meanwhile may have switched on the one that was free
+            // when the user asked.
+            const auto unused = getUnusedLayers(preset);
+            if (unused.empty()) return -1;
+            const int layer = unused[0];
             auto& lay = preset.layers[layer];
             setLayerDefaults(lay);
             lay.properties.enable = 1;
@@ -142,11 +147,13 @@ void createLayer(OS& engine, int layer)
             std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
             std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
             preset.layerSoloMask &= ~(1u << layer);
-            const auto unused = getUnusedOscillators(preset);
+            const auto unusedSlots = getUnusedOscillators(preset);
             const auto used = getUsedOscillators(preset);
-            const int slot = !unused.empty() ? unused[0] : (!used.empty() ? used[0] : 0);
+            const int slot = !unusedSlots.empty() ? unusedSlots[0] : (!used.empty() ? used[0] : 0);
             engine.setLayerSourceOscillator(layer, slot, true);
-        });
+            return layer;
+        },
+        std::move(madeLater));
 }
 
 void deleteLayer(OS& engine, int layer)
@@ -156,6 +163,8 @@ void deleteLayer(OS& engine, int layer)
         [&engine, layer]
         {
             auto& preset = *engine.currentPreset;
+            // The sound keeps a layer: the one a load left alone stays, whichever the user saw beside it.
+            if (preset.layers[layer].properties.enable != 0 && getLayersInOrder(preset).size() < 2) return;
             preset.layers[layer].properties.enable = 0;
             preset.layerSoloMask &= ~(1u << layer);
             // Slots this layer alone played are released; slots other enabled layers share keep their flag here.
@@ -164,6 +173,19 @@ void deleteLayer(OS& engine, int layer)
             for (int slot = 0; slot < kNumOscillators; ++slot)
                 if (unused.contains(slot) && own.contains(slot)) engine.setLayerSourceOscillator(layer, slot, false);
             engine.updateFromPreset();
+        });
+}
+
+void removeLayerSource(OS& engine, int layer, int slot)
+{
+    if (layer < 0 || layer >= kNumLayers || slot < 0 || slot >= kNumOscillators) return;
+    engine.applyEdit(
+        [&engine, layer, slot]
+        {
+            // The layer's last source stays: a load may have left it with this one alone.
+            const auto own = getLayerOscillators(*engine.currentPreset, layer);
+            if (own.size() < 2 || !own.contains(slot)) return;
+            engine.setLayerSourceOscillator(layer, slot, false);
         });
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class OS;
 
 // Layer titles, the orders in which pages list layers, and mute and solo. They edit the preset in place;
@@ -35,11 +37,18 @@ void setSoloedExclusive(OS_PRESET& preset, int layer, bool on);
 // click makes it the only solo, or clears every solo when it was soloed.
 void toggleSolo(OS_PRESET& preset, int layer, bool additive);
 
-// A fresh default layer, enabled, with one source oscillator: a free slot, else the lowest slot in use.
-void createLayer(OS& engine, int layer);
-// Switches the layer off and releases the slots no other enabled layer plays; its settings stay.
+// A fresh default layer, enabled, with one source oscillator (a free slot, else the lowest slot in use), made on
+// the first layer that is off when the edit runs; none changes with all sixteen on. Returns that layer, or -1
+// (none free, or a load on another thread holds the records: madeLater then hears of the layer once the load has
+// made it, on the load's thread).
+int createLayer(OS& engine, std::function<void(int)> madeLater = {});
+// Switches the layer off and releases the slots no other enabled layer plays; its settings stay. The only layer on
+// stays on.
 void deleteLayer(OS& engine, int layer);
 // Takes a slot from the layer's sources (OS::setLayerSourceOscillator); a layer left without a source plays
-// nothing, so it goes off. The three are edits (OS::applyEdit), made by a load that holds the records meanwhile.
+// nothing, so it goes off.
 void cutLayerSource(OS& engine, int layer, int slot);
+// The same for a layer that plays another slot as well; its last source stays. These are edits (OS::applyEdit):
+// a load that holds the records meanwhile makes them once it ends, on the records it leaves.
+void removeLayerSource(OS& engine, int layer, int slot);
 } // namespace Tarq::LayerHelpers

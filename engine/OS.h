@@ -208,6 +208,8 @@ public:
     // A slot takes a sample (or waveform) by name, decoded on the calling thread; an edit (applyEdit): while a
     // load on another thread holds the records, the load makes it once it ends, on the slot it leaves.
     void loadOscillatorSample(int slot, const char* name);
+    // The same with the name the slot has when the edit runs: its sample read again after its file changed.
+    void reloadOscillatorSample(int slot);
 
     // Zone maps and names.
     static void computeKeyZoneMap(float (&map)[128], Tarq::i32 start, Tarq::i32 fullStart, Tarq::i32 fullEnd,
@@ -675,6 +677,11 @@ public:
     // lets go, after its own refresh, reading the records as they are then; edits left earlier and not made yet go
     // in before it. True when it was made now.
     bool applyEdit(std::function<void()> apply);
+    // applyEdit for an edit that picks what it changes as it runs (the first layer or slot that is free then) and
+    // returns its pick, -1 for none. Returns the pick when the edit was made now; -1 when a load on another thread
+    // holds the records, and madeLater (when given) then hears of the pick once that load has made the edit, on
+    // whichever thread made it.
+    int applyPickingEdit(std::function<int()> apply, std::function<void(int)> madeLater);
     // Undo and redo wait for the preset thread: while it has a job (a load, a save, an undone load being applied)
     // they are refused.
     bool undoStepsRefused() const;
@@ -690,7 +697,8 @@ public:
     // Switches a slot on or off as a source of a layer, an edit (applyEdit): a slot no enabled layer used gets the
     // default saw first, a slot only this layer used is released.
     void setLayerSourceOscillator(int layer, int slot, bool on);
-    // The generators of the slot's kind from its preset name; the caller holds the engine lock.
+    // The generators of the slot's kind from its preset name, in place of any it had; the caller holds the engine
+    // lock.
     void createOscillatorGenerators(int slot);
     void deleteOscillatorGenerators(int slot);
     // The slot's generators made again from its records (a new mode); an edit.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace OSHelpers::FX
@@ -267,6 +268,28 @@ void takeOut(OS& engine, int group, int fxId)
     removeFromChain(chainOf(engine, group).prop, fxId);
 }
 
+// The chains of the groups brought into line with their records: routing and settings.
+void applyChains(OS& engine, const std::vector<int>& groups)
+{
+    for (const int g : groups)
+    {
+        FxChain& chain = engine.fxChains[g];
+        chain.rebuildRouting();
+        chain.applyPreset(engine.fxDestinations);
+    }
+}
+
+// Group records the audio thread reads change inside the engine lock, in one entry with the chains made from them
+// (inside it, the chains' own changes are made at once). An edit's changes wait for the end of the edit, so the
+// writes wait with them: what the edit reads meanwhile is the records as they were. `refresh` (the layers, the
+// groups' LFOs and matrices, the latencies) runs once the entry is left, as after every edit.
+void changeGroups(OS& engine, std::function<void()> write, bool refresh)
+{
+    std::function<void()> after;
+    if (refresh) after = [&engine] { engine.updateFromPreset(); };
+    engine.getEngineLock().change(std::move(write), std::move(after));
+}
+
 // A chain edit as the rule for edits makes it, with the refresh of the chains it names: the position `edit`
 // returns, or kLeftToLoad.
 int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()> edit)
@@ -275,7 +298,13 @@ int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()
     const bool now = engine.applyEdit(
         [&engine, made, edit = std::move(edit), refreshed = std::vector<int>(groups)]
         {
-            *made = edit();
+            {
+                // The audio thread reads the names, the counts and the settings as it renders: they change inside
+                // the engine lock. The chains follow in the edit's own entry, planned outside it, since starting an
+                // effect may first read its file; meanwhile the running chain plays on as it was.
+                const ScopedCriticalRegion lock(engine.getEngineLock());
+                *made = edit();
+            }
             if (*made >= 0)
                 for (const int g : refreshed)
                     refreshChain(engine, g);
@@ -360,14 +389,15 @@ void storeChainOrder(OS& engine, int group, const juce::StringArray& slotNames)
               {
                   FX_CHAIN_PROP& prop = chainOf(engine, group).prop;
                   const int count = std::clamp<int>(prop.count, 0, kMaxChainEntries);
-                  // Another order of the entries the chain holds; a list of others (a chain a load replaced
-                  // meanwhile) changes nothing.
-                  juce::StringArray held;
+                  // Another order of the entries the chain holds, compared as the chain reads them (letter case
+                  // aside); a list of others (a chain a load replaced meanwhile) changes nothing.
+                  std::vector<int> held, asked;
                   for (int e = 0; e < count; ++e)
-                      held.add(textFromField(prop.entries[e], kChainEntryLength));
-                  juce::StringArray asked = slotNames;
-                  held.sort(false);
-                  asked.sort(false);
+                      held.push_back(FXId::fromName(prop.entries[e], kChainEntryLength));
+                  for (const auto& name : slotNames)
+                      asked.push_back(FXId::fromName(name.toRawUTF8(), size_t(name.getNumBytesAsUTF8())));
+                  std::sort(held.begin(), held.end());
+                  std::sort(asked.begin(), asked.end());
                   if (held != asked) return -1;
                   for (int e = 0; e < count; ++e)
                       setText(prop.entries[e], slotNames[e].toRawUTF8());
@@ -381,11 +411,17 @@ void resetFXGroup(OS& engine, int group)
     engine.applyEdit(
         [&engine, group]
         {
-            FX_GROUP_PRESET& record = engine.currentPreset->fxGroups[group];
-            const u8 active = record.properties.active;
-            initFXGroup(record, group);
-            record.properties.active = active;
-            engine.updateFromPreset();
+            changeGroups(
+                engine,
+                [&engine, group]
+                {
+                    FX_GROUP_PRESET& record = engine.currentPreset->fxGroups[group];
+                    const u8 active = record.properties.active;
+                    initFXGroup(record, group);
+                    record.properties.active = active;
+                    applyChains(engine, {group});
+                },
+                true);
         });
 }
 
@@ -445,26 +481,63 @@ bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer)
     return false;
 }
 
-bool setLayerFXGroup(OS& engine, int layer, int group, const juce::String& newGroupName)
+namespace
+{
+// Sends the layer to the group `pick` chooses as the edit runs (-1: nothing changes). A group no enabled layer
+// uses is created afresh first, named after the layer when asked and the layer has a name of its own. Returns the
+// group with whether it was created, once the edit is made; kLeftToLoad while a load holds the records.
+std::pair<int, bool> routeLayer(OS& engine, int layer, std::function<int(const OS_PRESET&)> pick, bool nameAfterLayer)
+{
+    auto made = std::make_shared<std::pair<int, bool>>(FX::kLeftToLoad, false);
+    engine.applyEdit(
+        [&engine, layer, pick = std::move(pick), nameAfterLayer, made]
+        {
+            FX::changeGroups(
+                engine,
+                [&engine, layer, pick, nameAfterLayer, made]
+                {
+                    OS_PRESET& preset = *engine.currentPreset;
+                    const int group = pick(preset);
+                    *made = {group, false};
+                    if (group < 0 || group > kMainFxGroup) return;
+                    made->second = FX::getUnusedFXGroups(preset).contains(group);
+                    if (made->second)
+                    {
+                        FX::initFXGroup(preset.fxGroups[group], group);
+                        const auto& field = preset.layers[layer].properties.name;
+                        const juce::String name = textFromField(field, sizeof field);
+                        if (nameAfterLayer && name.isNotEmpty() && name != "layer" + juce::String(layer + 1))
+                            setText(preset.fxGroups[group].properties.name, name.toRawUTF8());
+                        FX::applyChains(engine, {group});
+                    }
+                    preset.layers[layer].properties.fxGroup = i8(group);
+                },
+                true);
+        });
+    return *made;
+}
+} // namespace
+
+bool setLayerFXGroup(OS& engine, int layer, int group)
 {
     if (layer < 0 || layer >= kNumLayers || group < 0 || group > kMainFxGroup) return false;
-    auto created = std::make_shared<bool>(false);
-    engine.applyEdit(
-        [&engine, layer, group, newGroupName, created]
-        {
-            OS_PRESET& preset = *engine.currentPreset;
-            *created = FX::getUnusedFXGroups(preset).contains(group);
-            if (*created)
-            {
-                FX::initFXGroup(preset.fxGroups[group], group);
-                if (newGroupName.isNotEmpty()) setText(preset.fxGroups[group].properties.name, newGroupName.toRawUTF8());
-                FX::refreshChain(engine, group);
-            }
-            preset.layers[layer].properties.fxGroup = i8(group);
-            // The latencies the routing moves, by the rule of every edit's refresh.
-            engine.updateFromPreset();
-        });
-    return *created;
+    return routeLayer(engine, layer, [group](const OS_PRESET&) { return group; }, false).second;
+}
+
+int sendLayerToNewFXGroup(OS& engine, int layer, bool nameAfterLayer)
+{
+    if (layer < 0 || layer >= kNumLayers) return -1;
+    return routeLayer(
+               engine, layer,
+               [layer](const OS_PRESET& preset)
+               {
+                   // The first group no enabled layer uses in the sound as it is now; none when a group of its own
+                   // would change nothing for the layer.
+                   const auto unused = FX::getUnusedFXGroups(preset);
+                   return unused.empty() || !canMoveToNewFXGroup(preset, layer) ? -1 : int(unused[0]);
+               },
+               nameAfterLayer)
+        .first;
 }
 
 void sendGroupToMain(OS& engine, int group)
@@ -473,9 +546,14 @@ void sendGroupToMain(OS& engine, int group)
     engine.applyEdit(
         [&engine, group]
         {
-            for (auto& l : engine.currentPreset->layers)
-                if (l.properties.fxGroup == group) l.properties.fxGroup = i8(kMainFxGroup);
-            engine.updateFromPreset();
+            FX::changeGroups(
+                engine,
+                [&engine, group]
+                {
+                    for (auto& l : engine.currentPreset->layers)
+                        if (l.properties.fxGroup == group) l.properties.fxGroup = i8(kMainFxGroup);
+                },
+                true);
         });
 }
 } // namespace OSHelpers::Layer

@@ -10,8 +10,10 @@ class OS;
 
 // Effect helpers of the engine's editing vocabulary: slot names and labels, the insert-effect table, and the
 // chain and FX-group edits of the routing page. The edits go in by the engine's rule for edits (OS::applyEdit):
-// the records and the running chains change together, in one entry of the engine lock, and an edit made while a
-// load runs on another thread is not waited for: the load makes it once it lets go, on the records it leaves.
+// every record the audio thread reads changes inside the engine lock (a group's records in one entry with its
+// chain; a chain edit's names and settings just before the chain follows in the edit's own entry, planned outside
+// the lock, since an effect that starts may read its file first), and an edit made while a load runs on another
+// thread is not waited for: the load makes it once it lets go, on the records it leaves.
 namespace OSHelpers::FX
 {
 // Renders the 12 drawn patterns of every FX group's glitch record into that chain's glitch tables. Renders
@@ -88,9 +90,15 @@ namespace OSHelpers::Layer
 Tarq::IndexList<Tarq::kNumLayers> collectUsedFXGroups(const OS_PRESET& preset);
 // Whether a new group of its own would change anything for the layer.
 bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer);
-// Sends a layer to a group (16: the main chain); a group no enabled layer uses is created afresh first, named
-// newGroupName when that is given. Returns whether a group was created (false when a load makes the edit).
-bool setLayerFXGroup(OS& engine, int layer, int group, const juce::String& newGroupName = {});
-// Sends every layer of a group to the main chain.
+// Sends a layer to a group (16: the main chain); a group no enabled layer uses is created afresh first. Returns
+// whether a group was created (false when a load makes the edit).
+bool setLayerFXGroup(OS& engine, int layer, int group);
+// The same with a group of the layer's own: the first no enabled layer uses when the edit runs, in the sound a load
+// may have left meanwhile, named after the layer when asked and the layer has a name of its own; nothing changes
+// when none is free or a group of its own would change nothing for the layer. Returns the group, -1 for none, or
+// FX::kLeftToLoad.
+int sendLayerToNewFXGroup(OS& engine, int layer, bool nameAfterLayer);
+// Sends every layer of a group to the main chain. The three write the layers' and groups' records inside the
+// engine lock, with the chains they change.
 void sendGroupToMain(OS& engine, int group);
 } // namespace OSHelpers::Layer

@@ -265,7 +265,8 @@ void OS::applyTransposeAndTuning()
     if (!loads.ownsLock())
         return;
     const auto& sound = instance.sound;
-    fineTune = f32(sound.fineTune) * 0.1f;
-    octaveTranspose = i8(u8(int(sound.octave) * 12));
+    // A note starting on the audio thread reads them meanwhile.
+    storeShared(fineTune, f32(sound.fineTune) * 0.1f);
+    storeShared(octaveTranspose, i8(u8(int(sound.octave) * 12)));
     storeShared(tempoOverride, sound.tempoMode < kNumTempoModes ? kTempoModes[sound.tempoMode] : 0.0);
 }

@@ -129,7 +129,7 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
     }
 
     note = std::clamp(int(note), 0, 127);
-    keyShift[note] = octaveTranspose;
+    keyShift[note] = loadShared(octaveTranspose);
     note = std::clamp(note + keyShift[note], 0, 127);
     const bool windowClosed = retriggerWindow < 0.0f;
     int heldBefore = 0, heldNow = 0;

@@ -98,6 +98,9 @@ void OS::createOscillatorGenerators(int n)
     const juce::String name = slotText(stored);
     const int kind = p.osc[n].type;
     const ScopedCriticalRegion guard(getEngineLock());
+    // A slot made again (a layer taking a slot no enabled layer plays) drops its old generators first: the module
+    // list, which the audio thread and every reset walk, never keeps one that is gone.
+    deleteOscillatorGenerators(n);
     bool ok = true;
     // The voice path tells synthesised slots from sample-based ones by this, generators or not.
     slot.synthesis = kind == kOscVirtualAnalog || kind == kOscWavetable || kind == kOscFM ? 1 : 0;
@@ -213,7 +216,6 @@ void OS::rebuildOscillatorGenerators(int n)
         {
             {
                 const ScopedCriticalRegion guard(getEngineLock());
-                deleteOscillatorGenerators(n);
                 createOscillatorGenerators(n);
             }
             updateFromPreset();
@@ -229,6 +231,20 @@ void OS::loadOscillatorSample(int n, const char* name)
     std::array<char, ORVEL_OSCILLATOR::kNameSize> own{};
     copyStringZeroed(own.data(), name, ORVEL_OSCILLATOR::kNameSize);
     applyEdit([this, n, own] { putOscillatorSample(n, own.data()); });
+}
+
+void OS::reloadOscillatorSample(int n)
+{
+    if (n < 0 || n >= kNumOscillators)
+        return;
+    applyEdit(
+        [this, n]
+        {
+            // A copy: the steps rewrite the slot's own field.
+            std::array<char, ORVEL_OSCILLATOR::kNameSize> own{};
+            copyStringZeroed(own.data(), currentPreset->oscNames[n].name, ORVEL_OSCILLATOR::kNameSize);
+            putOscillatorSample(n, own.data());
+        });
 }
 
 void OS::putOscillatorSample(int n, const char* name)

@@ -11,11 +11,19 @@
 #include "state/records/PresetDefaults.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace Tarq::OscillatorHelpers
 {
 namespace
 {
+juce::String slotName(const OS_PRESET& preset, int slot)
+{
+    const auto& field = preset.oscNames[slot].name;
+    return textFromField(field, sizeof(field));
+}
+
 juce::StringArray favouriteExpansions(const OS& engine)
 {
     return engine.preferences != nullptr ? engine.preferences->favoriteEditorExpansions : juce::StringArray();
@@ -70,42 +78,120 @@ void removeUnusedOscillators(OS& engine)
         });
 }
 
+namespace
+{
+// setOscillatorKind's work inside an edit that runs now or on a load's thread; the favourite packs are read on the
+// caller's thread.
+void putOscillatorKind(OS& engine, int slot, int kind, const juce::StringArray& favourites)
+{
+    auto& osc = engine.preset.osc[slot];
+    auto& stored = engine.preset.oscNames[slot].name;
+    juce::String name = textFromField(stored, sizeof(stored));
+    osc.pitchOn = 0;
+    osc.timestretchMode = 0;
+    // A plain sample name survives a change between the sample-playing kinds; waveforms and wavetables do not.
+    const bool ordinarySample = !name.startsWith("OSC") && !name.contains("/&");
+    switch (kind)
+    {
+    case kOscVirtualAnalog: name = "OSC/BASIC_SAW"; break;
+    case kOscSample:
+    case kOscRetro:
+    case kOscCloud:
+    case kOscGrain:
+        if (!ordinarySample) name = defaultExpansion(favourites) + "/";
+        break;
+    case kOscTimestretch:
+        if (!ordinarySample) name = defaultExpansion(favourites) + "/";
+        osc.pitchOn = 1;
+        osc.timestretchMode = 3;
+        break;
+    case kOscWavetable: name = wavetableExpansion(engine, favourites, name) + "/"; break;
+    case kOscFM: name.clear(); break;
+    default: break;
+    }
+    if (kind >= 0 && kind < kNumOscillatorTypes) osc.type = u8(kind);
+    engine.loadOscillatorSample(slot, name.toRawUTF8());
+}
+} // namespace
+
 void setOscillatorKind(OS& engine, int slot, int kind)
 {
     if (slot < 0 || slot >= kNumOscillators) return;
     // The preferences are the message thread's: read here, not where a load makes the edit.
-    engine.applyEdit(
-        [&engine, slot, kind, favourites = favouriteExpansions(engine)]
+    engine.applyEdit([&engine, slot, kind, favourites = favouriteExpansions(engine)]
+                     { putOscillatorKind(engine, slot, kind, favourites); });
+}
+
+int addFreeSlot(OS& engine, int layer, int kind, std::function<void(int)> madeLater)
+{
+    if (layer < 0 || layer >= kNumLayers) return -1;
+    return engine.applyPickingEdit(
+        [&engine, layer, kind, favourites = favouriteExpansions(engine)]
         {
-            auto& osc = engine.preset.osc[slot];
-            auto& stored = engine.preset.oscNames[slot].name;
-            juce::String name = textFromField(stored, sizeof(stored));
-            osc.pitchOn = 0;
-            osc.timestretchMode = 0;
-            // A plain sample name survives a change between the sample-playing kinds; waveforms and wavetables
-            // do not.
-            const bool ordinarySample = !name.startsWith("OSC") && !name.contains("/&");
-            switch (kind)
-            {
-            case kOscVirtualAnalog: name = "OSC/BASIC_SAW"; break;
-            case kOscSample:
-            case kOscRetro:
-            case kOscCloud:
-            case kOscGrain:
-                if (!ordinarySample) name = defaultExpansion(favourites) + "/";
-                break;
-            case kOscTimestretch:
-                if (!ordinarySample) name = defaultExpansion(favourites) + "/";
-                osc.pitchOn = 1;
-                osc.timestretchMode = 3;
-                break;
-            case kOscWavetable: name = wavetableExpansion(engine, favourites, name) + "/"; break;
-            case kOscFM: name.clear(); break;
-            default: break;
-            }
-            if (kind >= 0 && kind < kNumOscillatorTypes) osc.type = u8(kind);
-            engine.loadOscillatorSample(slot, name.toRawUTF8());
+            // The first slot no enabled layer plays now, in the sound a load may have left meanwhile.
+            const auto unused = getUnusedOscillators(engine.preset);
+            if (unused.empty()) return -1;
+            const int slot = unused[0];
+            // The engine's own path starts a slot nobody played before from its defaults.
+            engine.setLayerSourceOscillator(layer, slot, true);
+            if (kind >= 0 && kind < kNumOscillatorTypes) putOscillatorKind(engine, slot, kind, favourites);
+            return slot;
+        },
+        std::move(madeLater));
+}
+
+bool replaceSampleName(OS& engine, const juce::String& from, const juce::String& to)
+{
+    auto changed = std::make_shared<bool>(false);
+    const bool now = engine.applyEdit(
+        [&engine, from, to, changed]
+        {
+            for (int k = 0; k < kNumOscillators; ++k)
+                if (slotName(engine.preset, k) == from)
+                {
+                    engine.loadOscillatorSample(k, to.toRawUTF8());
+                    *changed = true;
+                }
         });
+    return now && *changed;
+}
+
+namespace
+{
+// The samples of a folder the slot's kind plays: wavetables ("&" names) for a wavetable slot, the others for the
+// rest; natural order.
+juce::StringArray getFolderSamples(const OS& engine, int slot, const juce::String& folder)
+{
+    const auto& cache = engine.sampleNames;
+    if (cache == nullptr || slot < 0 || slot >= kNumOscillators) return {};
+    const bool wavetables = engine.preset.osc[slot].type == kOscWavetable;
+    juce::StringArray list;
+    for (const auto& name : cache->getSamples(folder))
+        if (name.startsWith("&") == wavetables) list.add(name);
+    list.sortNatural();
+    return list;
+}
+} // namespace
+
+bool stepSample(OS& engine, int slot, int direction)
+{
+    if (slot < 0 || slot >= kNumOscillators || direction == 0) return false;
+    auto stepped = std::make_shared<bool>(false);
+    const bool now = engine.applyEdit(
+        [&engine, slot, direction, stepped]
+        {
+            // From the sample the slot plays when the edit runs, which a load may have replaced meanwhile.
+            const auto name = slotName(engine.preset, slot);
+            const auto folder = name.upToLastOccurrenceOf("/", false, false);
+            const auto list = getFolderSamples(engine, slot, folder);
+            if (list.isEmpty()) return;
+            const int i = list.indexOf(name.fromLastOccurrenceOf("/", false, false));
+            const int n = list.size();
+            const int chosen = direction > 0 ? (i + 1 < n ? i + 1 : 0) : ((i > 0 ? i : n) - 1);
+            engine.loadOscillatorSample(slot, (folder + "/" + list[chosen]).toRawUTF8());
+            *stepped = true;
+        });
+    return now && *stepped;
 }
 
 void resetOscillator(OS& engine, int slot)
@@ -122,29 +208,26 @@ void resetOscillator(OS& engine, int slot)
         });
 }
 
-void setVariationMode(OS& engine, int slot, int mode)
+void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode, bool wavetable)
 {
     if (slot < 0 || slot >= kNumOscillators) return;
     engine.applyEdit(
-        [&engine, slot, mode]
-        {
-            const ScopedCriticalRegion guard(engine.getEngineLock());
-            engine.preset.osc[slot].variation = i8(mode);
-        });
-}
-
-void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode)
-{
-    if (slot < 0 || slot >= kNumOscillators) return;
-    engine.applyEdit(
-        [&engine, slot, sampleName, variationMode]
+        [&engine, slot, sampleName, variationMode, wavetable]
         {
             // The audio thread stays out until the record and its slot agree again.
             engine.suspendAndLock();
             const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
+            // The kind the slot has when the edit runs decides, not the one it had when the import began.
             auto& osc = engine.preset.osc[slot];
-            const bool retype = !OscillatorDropImport::playsSampleZones(u8(osc.type));
-            if (retype) osc.type = kOscSample;
+            const bool retype =
+                wavetable ? osc.type != kOscWavetable : !OscillatorDropImport::playsSampleZones(u8(osc.type));
+            if (retype)
+            {
+                // As a change of kind leaves them (setOscillatorKind).
+                osc.type = wavetable ? kOscWavetable : kOscSample;
+                osc.pitchOn = 0;
+                osc.timestretchMode = 0;
+            }
             if (variationMode >= 0) osc.variation = i8(variationMode);
             engine.loadOscillatorSample(slot, sampleName.toRawUTF8());
             if (retype) engine.updateFromPreset();
@@ -173,12 +256,6 @@ namespace
 {
 constexpr const char* kIconNames[kNumOscillatorTypes] = {"va",    "sample", "ts", "wavetable",
                                                          "retro", "cloud",  "fm", "grain"};
-
-juce::String slotName(const OS_PRESET& preset, int slot)
-{
-    const auto& field = preset.oscNames[slot].name;
-    return textFromField(field, sizeof(field));
-}
 } // namespace
 
 juce::String getOscillatorTypeShortName(const OSC_PRESET& osc)

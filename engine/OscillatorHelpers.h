@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class OS;
@@ -20,14 +21,25 @@ void removeUnusedOscillators(OS& engine);
 // sample-playing kinds; a waveform or wavetable name becomes the kind's starting point (a favourite pack, else
 // the factory one).
 void setOscillatorKind(OS& engine, int slot, int kind);
+// Gives the layer the first slot no enabled layer plays when the edit runs, started as the default saw, then as
+// `kind` when that is one of the eight. Returns the slot, or -1 (every slot in use, or a load on another thread
+// holds the records: madeLater then hears of the slot once the load has made the edit, on the load's thread).
+int addFreeSlot(OS& engine, int layer, int kind, std::function<void(int)> madeLater = {});
+// Every slot whose sample name is `from` plays `to` instead (a user sample renamed, or deleted: the empty one).
+// The slots are found as the edit runs, in the sound a load may have left meanwhile. True when the edit was made
+// now and changed a slot.
+bool replaceSampleName(OS& engine, const juce::String& from, const juce::String& to);
+// The slot plays the sample before (direction < 0) or after its own in its folder, wrapping round; from the
+// sample the slot plays when the edit runs. True when it stepped now (false for an empty folder, or when a load
+// holds the records and makes the edit once it ends).
+bool stepSample(OS& engine, int slot, int direction);
 // The slot at its default settings, playing the default saw.
 void resetOscillator(OS& engine, int slot);
-// How the slot picks among a sample's variations (its record's variation byte).
-void setVariationMode(OS& engine, int slot, int mode);
-// An import's sample goes into the slot: a kind that plays sample zones (else the sample kind), the variation
-// mode (a negative one keeps the slot's) and the sample. These are edits (OS::applyEdit): a load that holds the
-// records meanwhile makes them once it ends, on the slot it leaves.
-void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode);
+// An import's sample goes into the slot: a kind that plays sample zones (else the sample kind), or the wavetable
+// kind for a wavetable, the variation mode (a negative one keeps the slot's) and the sample. These are edits
+// (OS::applyEdit): a load that holds the records meanwhile makes them once it ends, on the slot it leaves.
+void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode,
+                       bool wavetable = false);
 
 // Where the FM page draws an operator, in grid cells, and which entries it feeds ("A" entry 3 ... "D" entry 0).
 struct FMOperatorPlacement

@@ -9,13 +9,18 @@ namespace Tarq::OscillatorDropImport
 {
 namespace
 {
-constexpr u8 kSample = 1, kTimestretch = 2, kWavetable = 3, kRetro = 4, kCloud = 5, kGrain = 7;
-constexpr u8 kVariationRoundRobin = 1, kVariationVelocity = 4;
+constexpr u8 kSample = 1, kTimestretch = 2, kRetro = 4, kCloud = 5, kGrain = 7;
+constexpr int kVariationRoundRobin = 1, kVariationVelocity = 4;
 } // namespace
 
 bool playsSampleZones(u8 type) noexcept
 {
     return type == kSample || type == kTimestretch || type == kRetro || type == kCloud || type == kGrain;
+}
+
+int variationModeFor(int variations) noexcept
+{
+    return variations == 1 ? kVariationRoundRobin : variations == 2 ? kVariationVelocity : -1;
 }
 
 UserSampleImport::Completion makeSampleCompletion(std::shared_ptr<OscillatorDropHost> host,
@@ -27,11 +32,7 @@ UserSampleImport::Completion makeSampleCompletion(std::shared_ptr<OscillatorDrop
             if (result.getErrorMessage() != "Cancelled") host->showImportFailed(result.getErrorMessage());
             return;
         }
-        if (!playsSampleZones(host->getOscillatorType())) host->setOscillatorType(kSample);
-        const u8 variations = engine->getImport().variations;
-        if (variations == 1) host->setVariationMode(kVariationRoundRobin);
-        if (variations == 2) host->setVariationMode(kVariationVelocity);
-        host->loadSample(name);
+        host->putImportedSample(name, variationModeFor(engine->getImport().variations), false);
         engine->clear();
     };
 }
@@ -47,9 +48,8 @@ std::function<void(bool, const juce::String&)> makeWavetableCompletion(std::shar
             if (name.isNotEmpty()) host->showImportFailed(name);
             return;
         }
-        if (host->getOscillatorType() != kWavetable) host->setOscillatorType(kWavetable);
         const auto previous = host->getOscillatorSampleName();
-        host->loadSample(name);
+        host->putImportedSample(name, -1, true);
         host->showWavetableDialog(*engine, audio, [host, engine, name, previous](bool accepted) {
             finishWavetable(*host, *engine, name, previous, accepted);
         });

@@ -12,13 +12,13 @@ class OscillatorDropHost
 {
   public:
     virtual ~OscillatorDropHost() = default;
-    virtual u8 getOscillatorType() = 0;
-    // Announces the type change and rebuilds the oscillator's generators.
-    virtual void setOscillatorType(u8 type) = 0;
-    virtual void setVariationMode(u8 mode) = 0;
     virtual juce::String getOscillatorSampleName() = 0;
     // Loads the sample and refreshes the views (pending notifications, name field, front panel).
     virtual void loadSample(const juce::String& sampleName) = 0;
+    // The same for an imported sample, with the kind that plays it (the wavetable kind for a wavetable, else one
+    // that plays sample zones) and the variation mode (a negative one keeps the oscillator's), as the oscillator
+    // is when the sample goes in.
+    virtual void putImportedSample(const juce::String& sampleName, int variationMode, bool wavetable) = 0;
     virtual void showImportFailed(const juce::String& text) = 0;
     virtual void showWavetableDialog(SampleEditorEngine& engine, const juce::File& audio,
                                      std::function<void(bool)> accepted) = 0;
@@ -31,6 +31,9 @@ namespace OscillatorDropImport
 {
 // Oscillator types whose generators play sample zones.
 bool playsSampleZones(u8 type) noexcept;
+// The oscillator's variation mode for an import's choice of variations (1 round robin, 2 by velocity); -1 (no
+// variations) keeps the oscillator's mode.
+int variationModeFor(int variations) noexcept;
 
 UserSampleImport::Completion makeSampleCompletion(std::shared_ptr<OscillatorDropHost> host,
                                                   std::shared_ptr<SampleEditorEngine> engine);

@@ -14,11 +14,15 @@ namespace
 struct FakeOscillator : OscillatorDropHost
 {
     FakeOscillator() { UserSampleRecords::setDefaults(remembered); }
-    u8 getOscillatorType() override { return type; }
-    void setOscillatorType(u8 t) override { type = t; }
-    void setVariationMode(u8 m) override { variationMode = m; }
     juce::String getOscillatorSampleName() override { return sample; }
     void loadSample(const juce::String& name) override { sample = name; }
+    void putImportedSample(const juce::String& name, int mode, bool asWavetable) override
+    {
+        sample = name;
+        variationMode = mode;
+        wavetable = asWavetable;
+        ++imports;
+    }
     void showImportFailed(const juce::String& text) override { failures.add(text); }
     void showWavetableDialog(SampleEditorEngine&, const juce::File&, std::function<void(bool)> a) override
     {
@@ -27,7 +31,8 @@ struct FakeOscillator : OscillatorDropHost
     IMPORT_PRESET& getRememberedOptions() override { return remembered; }
     void samplesMoved(const juce::String& from, const juce::String& to) override { moved = from + ">" + to; }
 
-    u8 type = 6, variationMode = 0;
+    int variationMode = 0, imports = 0;
+    bool wavetable = false;
     juce::String sample = "Factory/Old", moved;
     juce::StringArray failures;
     std::function<void(bool)> answer;
@@ -35,22 +40,23 @@ struct FakeOscillator : OscillatorDropHost
 };
 } // namespace
 
-TEST(OscillatorDropImport, SampleImportsTurnTheOscillatorIntoASampleOscillator)
+// A finished sample import puts the sample into the oscillator with the variation mode its variations ask for
+// (the kind that plays it is the engine's choice as the edit runs); a failed one says why, a stopped one nothing.
+TEST(OscillatorDropImport, SampleImportsPutTheSampleWithItsVariationMode)
 {
     struct Case
     {
-        u8 type, variations, expectedType, expectedMode;
+        u8 variations;
+        int expectedMode;
     };
-    const Case cases[] = {{6, 0, 1, 0}, {3, 1, 1, 1}, {7, 2, 7, 4}};
-    for (const auto& c : cases)
+    for (const auto& c : {Case{0, -1}, Case{1, 1}, Case{2, 4}})
     {
         auto host = std::make_shared<FakeOscillator>();
-        host->type = c.type;
         auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
         engine->getImport().variations = c.variations;
         OscillatorDropImport::makeSampleCompletion(host, engine)(juce::Result::ok(), "User Samples/Kick");
-        EXPECT_EQ(c.expectedType, host->type);
-        EXPECT_EQ(c.expectedMode, host->variationMode);
+        EXPECT_EQ(c.expectedMode, host->variationMode) << int(c.variations);
+        EXPECT_FALSE(host->wavetable);
         EXPECT_EQ("User Samples/Kick", host->sample);
     }
     auto host = std::make_shared<FakeOscillator>();
@@ -59,7 +65,7 @@ TEST(OscillatorDropImport, SampleImportsTurnTheOscillatorIntoASampleOscillator)
     completion(juce::Result::fail("Cancelled"), {});
     completion(juce::Result::fail("Unable to import file. File format not supported."), {});
     EXPECT_EQ(juce::StringArray{"Unable to import file. File format not supported."}, host->failures);
-    EXPECT_EQ(6, host->type);
+    EXPECT_EQ(0, host->imports);
 }
 
 TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
@@ -75,7 +81,7 @@ TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
         auto engine = std::shared_ptr<SampleEditorEngine>(makeEngine());
         Samples::importWavetable(*engine, &host->remembered, src.getChildFile("Saw.wav"),
                                  OscillatorDropImport::makeWavetableCompletion(host, engine, src.getChildFile("Saw.wav")));
-        EXPECT_EQ(3, host->type);
+        EXPECT_TRUE(host->wavetable);
         EXPECT_EQ("User Samples/&Saw", host->sample);
         ASSERT_NE(nullptr, host->answer);
         const auto folder = engine->getFile().getParentDirectory();
@@ -106,7 +112,7 @@ TEST(OscillatorDropImport, WavetableDialogKeepsMovesOrUndoes)
                                 "samples are 64-bit floating point, and this program reads integers of 8, 16, 24 or "
                                 "32 bits and floating point of 32."},
               host->failures);
-    EXPECT_EQ(6, host->type);
+    EXPECT_EQ(0, host->imports);
     EXPECT_EQ("Factory/Old", host->sample);
     EXPECT_EQ(nullptr, host->answer);
 }

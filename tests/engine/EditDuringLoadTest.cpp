@@ -6,6 +6,8 @@
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
+#include "engine/LayerHelpers.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/presets/ComponentPresetLoading.h"
 #include "engine/samples/OSInstrumentTarget.h"
@@ -19,6 +21,7 @@
 #include "state/presets/MidiMaps.h"
 #include "state/presets/OscillatorPresets.h"
 #include "state/presets/TranceGatePresets.h"
+#include "support/HeldLoad.h"
 #include "support/MainChainSounds.h"
 #include "support/TestSupport.h"
 #include "tests/content/UserSampleTestSupport.h"
@@ -1085,5 +1088,170 @@ TEST(PresetLoadThreaded, EditsLeftWhileALoadMakesThoseBeforeThemWaitForTheNextHo
             EXPECT_EQ(made.threadOf(1), juce::Thread::getCurrentThreadId());
         }
         EXPECT_NE(made.threadOf(1), loadThread);
+    }
+}
+
+namespace
+{
+// Modules in the framework's list that are no oscillator generator: the same count as long as every generator
+// that goes leaves the list with it.
+int modulesBesideGenerators(const OS& engine)
+{
+    int generators = 0;
+    for (const auto& slot : engine.oscillators)
+        generators += slot.generatorCount();
+    return engine.getNumModules() - generators;
+}
+} // namespace
+
+// Two "Add Layer" clicks while a load holds the records: each adds a layer to the loaded sound, the first one off
+// when it runs, so two different ones, and no generator made again stays in the module list the next load walks.
+TEST(PresetLoadThreaded, TwoLayerAddsLeftToALoadMakeTwoLayersAndLeaveNoGeneratorBehind)
+{
+    test::ScopedHome home("layer-adds-left");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    engine.initPreset(true);
+    engine.updateFromPreset();
+    juce::MemoryBlock plain;
+    ASSERT_TRUE(engine.copyState(plain, true));
+    ASSERT_TRUE(load(engine, plain));
+    ASSERT_EQ(LayerHelpers::getLayersInOrder(engine.preset).size(), 1);
+    const int others = modulesBesideGenerators(engine);
+    for (int round = 0; round < 20; ++round)
+    {
+        test::editDuringHeldLoad(
+            engine, [&] { EXPECT_TRUE(load(engine, plain)); },
+            [&]
+            {
+                for (int click = 0; click < 2; ++click)
+                    EXPECT_EQ(LayerHelpers::createLayer(engine), -1) << "left to the load";
+            });
+        const auto layers = LayerHelpers::getLayersInOrder(engine.preset);
+        ASSERT_EQ(layers.size(), 3) << "round " << round << ": the loaded layer and two added ones";
+        for (const int l : {1, 2})
+            EXPECT_EQ(getLayerOscillators(engine.preset, l).size(), 1) << "round " << round << ", layer " << l;
+        EXPECT_NE(getLayerOscillators(engine.preset, 1)[0], getLayerOscillators(engine.preset, 2)[0]);
+        ASSERT_EQ(modulesBesideGenerators(engine), others) << "round " << round << ": a generator that went is listed";
+        // The next load resets every listed module.
+        ASSERT_TRUE(load(engine, plain));
+    }
+}
+
+// Edits that pick what they change, made while a load holds the records (as long as its samples take): each picks
+// in the sound the load leaves, as it runs, not in the sound the user saw.
+TEST(PresetLoadThreaded, EditsLeftToALoadPickWhatTheyChangeInTheLoadedSound)
+{
+    test::ScopedHome home("picks-left");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    const auto sound = [&](const std::function<void(OS_PRESET&)>& edit)
+    {
+        engine.initPreset(true);
+        edit(engine.preset);
+        engine.updateFromPreset();
+        juce::MemoryBlock blob;
+        EXPECT_TRUE(engine.copyState(blob, true));
+        return blob;
+    };
+    const auto sine = [](OS_PRESET& p, int slot)
+    {
+        p.osc[slot] = p.osc[0];
+        p.osc[slot].type = kOscVirtualAnalog;
+        copyStringZeroed(p.oscNames[slot].name, "OSC/BASIC_SINE", i32(sizeof p.oscNames[slot].name));
+    };
+    const auto slotsOf = [&](int layer)
+    {
+        const auto slots = getLayerOscillators(engine.preset, layer);
+        return std::vector<int>(slots.begin(), slots.end());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(OS_PRESET&)> seen, loaded;
+        std::function<void()> edit, expectMade;
+    };
+    const Case cases[] = {
+        {"the only layer of the loaded sound deleted",
+         [&](OS_PRESET& p)
+         {
+             p.layers[1] = p.layers[0];
+             p.layers[1].sourceOsc = {};
+             p.layers[1].sourceOsc.oscillators[1] = 1;
+             sine(p, 1);
+         },
+         [&](OS_PRESET& p)
+         {
+             p.layers[1] = p.layers[0];
+             p.layers[1].sourceOsc = {};
+             p.layers[1].sourceOsc.oscillators[1] = 1;
+             p.layers[0].properties.enable = 0;
+             sine(p, 1);
+         },
+         [&] { LayerHelpers::deleteLayer(engine, 1); },
+         [&]
+         {
+             EXPECT_EQ(engine.preset.layers[1].properties.enable, 1) << "the sound keeps a layer";
+             EXPECT_EQ(slotsOf(1), std::vector<int>{1});
+         }},
+        {"the last oscillator of the loaded layer taken",
+         [&](OS_PRESET& p)
+         {
+             p.layers[0].sourceOsc.oscillators[1] = 1;
+             sine(p, 1);
+         },
+         [&](OS_PRESET& p)
+         {
+             p.layers[0].sourceOsc = {};
+             p.layers[0].sourceOsc.oscillators[1] = 1;
+             sine(p, 1);
+         },
+         [&] { LayerHelpers::removeLayerSource(engine, 0, 1); },
+         [&] { EXPECT_EQ(slotsOf(0), std::vector<int>{1}) << "the layer keeps a source"; }},
+        {"an oscillator of a kind added",
+         [](OS_PRESET&) {},
+         [&](OS_PRESET& p)
+         {
+             p.layers[1] = p.layers[0];
+             p.layers[1].sourceOsc = {};
+             p.layers[1].sourceOsc.oscillators[1] = 1;
+             sine(p, 1);
+         },
+         [&] { EXPECT_EQ(OscillatorHelpers::addFreeSlot(engine, 0, kOscFM), -1) << "left to the load"; },
+         [&]
+         {
+             EXPECT_EQ(slotsOf(0), (std::vector<int>{0, 2})) << "a slot free in the loaded sound";
+             EXPECT_EQ(engine.preset.osc[2].type, kOscFM);
+             EXPECT_EQ(engine.preset.osc[1].type, kOscVirtualAnalog);
+             EXPECT_STREQ(engine.preset.oscNames[1].name, "OSC/BASIC_SINE");
+         }},
+        {"a slot read again",
+         [](OS_PRESET& p) { copyStringZeroed(p.oscNames[0].name, "OSC/BASIC_SQR", i32(sizeof p.oscNames[0].name)); },
+         [&](OS_PRESET& p) { sine(p, 0); },
+         [&] { engine.reloadOscillatorSample(0); },
+         [&]
+         {
+             EXPECT_STREQ(engine.preset.oscNames[0].name, "OSC/BASIC_SINE") << "the loaded slot's own name";
+             EXPECT_STREQ(engine.oscillators[0].sampleName, "OSC/BASIC_SINE");
+         }},
+        {"an imported sample put in",
+         [](OS_PRESET& p) { p.osc[0].type = kOscGrain; },
+         [](OS_PRESET& p) { p.osc[0].type = kOscVirtualAnalog; },
+         [&] { OscillatorHelpers::putImportedSample(engine, 0, "User Samples/Kick", 1); },
+         [&]
+         {
+             EXPECT_EQ(engine.preset.osc[0].type, kOscSample) << "a kind that plays the loaded slot's new sample";
+             EXPECT_EQ(engine.preset.osc[0].variation, 1);
+             EXPECT_STREQ(engine.preset.oscNames[0].name, "User Samples/Kick");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto loaded = sound(c.loaded);
+        const auto seen = sound(c.seen);
+        ASSERT_TRUE(load(engine, seen));
+        test::editDuringHeldLoad(engine, [&] { EXPECT_TRUE(load(engine, loaded)); }, c.edit);
+        c.expectMade();
     }
 }

@@ -5,6 +5,7 @@
 #include "dsp/effects/ReverbWrapper.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
 #include "foundation/SharedValues.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -499,4 +501,69 @@ TEST(EngineConcurrencyThreaded, ArpeggiatorAndOscillatorEditsReachTheAudioThread
     EXPECT_EQ(h.os.oscillators[slot].keyGain[59], 0.0f);
     EXPECT_EQ(h.os.oscillators[slot].keyGain[62], 1.0f);
     EXPECT_EQ(h.os.oscillators[slot].keyGain[65], 0.0f);
+}
+
+// The routing page's FX-group edits while the chord plays and a host loads the sound again and again on its own
+// thread: a group reset, a layer sent to a group and its group back to the main chain, effects added, carried to
+// another chain, reordered and removed. Each edit writes the group records the audio thread reads inside the
+// engine lock, with the chains made from them (left to a load, on the load's thread as it lets go); afterwards
+// every chain runs the entries its record lists.
+TEST(EngineConcurrencyThreaded, FxGroupEditsWhileRenderingAndLoadingKeepTheRecordsAndChainsTogether)
+{
+    constexpr int kGroup = 2, kOther = 3;
+    const auto sound = soundWith(
+        [](OS_PRESET& p)
+        {
+            p.layers[0].properties.fxGroup = kGroup;
+            auto& group = p.fxGroups[kGroup];
+            group.properties.active = 1;
+            setText(group.chain.prop.entries[0], "delay");
+            setText(group.chain.prop.entries[1], "filter");
+            group.chain.prop.count = 2;
+            group.chain.delay.enable = group.chain.filter.enable = 1;
+            group.lfos[0].speed = 40;
+        });
+    HeldChord h(&sound);
+    std::atomic<bool> done{false};
+    std::atomic<int> loads{0};
+    std::thread host(
+        [&]
+        {
+            while (!done)
+            {
+                h.processor->setCurrentProgramStateInformation(sound.getData(), int(sound.getSize()));
+                ++loads;
+                // Blocks render between the loads.
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        });
+    const Storm s = renderWhileEditing(
+        h, 280,
+        [&](int i)
+        {
+            using namespace OSHelpers;
+            switch (i % 7)
+            {
+            case 0: FX::resetFXGroup(h.os, kGroup); break;
+            case 1: Layer::setLayerFXGroup(h.os, 0, kOther); break;
+            case 2: Layer::sendGroupToMain(h.os, kOther); break;
+            case 3: FX::addNewEffect(h.os, kGroup, FXId::kReverb, -1, 0); break;
+            case 4: FX::moveEffect(h.os, kGroup, FXId::kReverb, kMainFxGroup, -1, false); break;
+            case 5: FX::storeChainOrder(h.os, kGroup, {"filter", "delay"}); break;
+            default: FX::removeEffect(h.os, kGroup, FXId::kDelay); break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    done = true;
+    host.join();
+    EXPECT_GT(loads.load(), 0);
+    EXPECT_GT(s.blocks, 0);
+    for (int g = 0; g < OS::kNumFxChains; ++g)
+    {
+        const auto& prop = h.os.preset.fxGroups[g].chain.prop;
+        const auto& chain = h.os.fxChains[g];
+        ASSERT_EQ(chain.activeSlotCount(), std::clamp<int>(prop.count, 0, kMaxChainEntries)) << "group " << g;
+        for (int k = 0; k < chain.activeSlotCount(); ++k)
+            EXPECT_EQ(chain.getSlot(k).id, FXId::fromName(prop.entries[k], kChainEntryLength)) << "group " << g;
+    }
 }

@@ -210,7 +210,10 @@ TEST(ProcessorState, EveryEnabledLayerSurvivesHostStateProgramStateAndProgramFil
     OS& e = author->getEngine();
     for (int l = 0; l < 4; ++l)
     {
-        if (l > 0) LayerHelpers::createLayer(e, l);
+        if (l > 0)
+        {
+            ASSERT_EQ(LayerHelpers::createLayer(e), l);
+        }
         const int slot = getLayerOscillators(e.preset, l)[0];
         copyStringZeroed(e.preset.oscNames[slot].name, "OSC/BASIC_SINE", i32(sizeof(e.preset.oscNames[slot].name)));
         e.preset.osc[slot].transpose = i8(kLayerTransposes[l]);

@@ -191,7 +191,7 @@ TEST(UndoDuringLoadThreaded, AnEditLeftToALoadIsUndoneAloneAndTheLoadAfterIt)
 {
     test::ScopedHome home("undo-left-edit");
     // The sound to load: a second layer plays a sample, so the load waits for its loader.
-    constexpr int kHeldSlot = 3, kNewLayer = 5;
+    constexpr int kHeldSlot = 3, kNewLayer = 2; // the first layer the held sound leaves off
     const auto file = test::scratchFolder("undo-left-edit").getChildFile("LD Held.fxp");
     juce::MemoryBlock state;
     {
@@ -217,7 +217,7 @@ TEST(UndoDuringLoadThreaded, AnEditLeftToALoadIsUndoneAloneAndTheLoadAfterIt)
         {"add an effect",
          [](OS& e) { EXPECT_EQ(OSHelpers::FX::addNewEffect(e, kMainFxGroup, FXId::kBoost, -1, -1), OSHelpers::FX::kLeftToLoad); },
          [](const OS& e) { return OSHelpers::FX::isInChain(e.preset.mainFxGroup().chain, FXId::kBoost); }},
-        {"make a layer", [](OS& e) { LayerHelpers::createLayer(e, kNewLayer); },
+        {"make a layer", [](OS& e) { LayerHelpers::createLayer(e); },
          [](const OS& e) { return e.preset.layers[kNewLayer].properties.enable != 0; }},
         {"change an oscillator kind",
          [](OS& e) { OscillatorHelpers::setOscillatorKind(e, getLayerOscillators(e.preset, 0)[0], kOscWavetable); },

@@ -54,7 +54,7 @@ TEST_F(ArpWrapper, ShowingThePageTellsTheEngine)
 
 TEST_F(ArpWrapper, ShiftClickFlipsTheLayersSilentSwitchAndSelects)
 {
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     editor->getFront().updateAll();
     auto& w = showArp();
     auto& bar = w.getButtonBar();
@@ -79,7 +79,7 @@ TEST_F(ArpWrapper, ShiftClickFlipsTheLayersSilentSwitchAndSelects)
     EXPECT_TRUE(bar.getButton(0).getToggleState());
     EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 0);
     EXPECT_EQ(engine().instance.arpSeqUi.currentLayer, 0u);
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     w.refresh();
     EXPECT_EQ(w.getArpeggiator().getCurrentPage(), 0) << "a layer enabled again does not take the page back";
 
@@ -93,7 +93,7 @@ TEST_F(ArpWrapper, ShiftClickFlipsTheLayersSilentSwitchAndSelects)
 
 TEST_F(ArpWrapper, LayerClickMakesTheLayerCurrentUnlessThePresetArpeggiatorPlays)
 {
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     editor->getFront().updateAll();
     ASSERT_EQ(page().getCurrentLayer(), 0);
 

@@ -6,10 +6,15 @@
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_Footer.h"
+#include "foundation/TextUtilities.h"
 #include "state/records/OscillatorSlotQueries.h"
+#include "tests/support/HeldLoad.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 TEST_F(LayerPageFixture, OpensOnTheEnginesLayerWithItsSectionsBoundAndPlaced)
 {
@@ -423,6 +428,67 @@ TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherTh
     EXPECT_EQ(footer.getVoices().text, "Voices: 0");
 }
 
+// An add button clicked while a load holds the records (as long as its samples take) adds to the sound the load
+// leaves what is free there when the load lets go, not what was free when clicked, and the page then shows it.
+TEST_F(LayerPageThreaded, AnAddLeftToALoadAddsWhatIsFreeInTheLoadedSoundAndThePageShowsIt)
+{
+    // The loaded sound has a second layer, "loaded", on slot 1's sine; the sound before it has layer 0 alone.
+    juce::MemoryBlock before, loaded;
+    processor->getCurrentProgramStateInformation(before);
+    ASSERT_EQ(LayerHelpers::getLayersInOrder(preset()).size(), 1);
+    ASSERT_EQ(getLayerOscillators(preset(), 0).size(), 1);
+    ASSERT_EQ(getLayerOscillators(preset(), 0)[0], 0);
+    auto& p = preset();
+    p.layers[1] = p.layers[0];
+    p.layers[1].sourceOsc = {};
+    p.layers[1].sourceOsc.oscillators[1] = 1;
+    setText(p.layers[1].properties.name, "loaded");
+    p.osc[1] = p.osc[0];
+    setText(p.oscNames[1].name, "OSC/BASIC_SINE");
+    processor->getCurrentProgramStateInformation(loaded);
+    processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+    GuiTest::pump(50);
+    ASSERT_EQ(LayerHelpers::getLayersInOrder(preset()).size(), 1);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> click;
+        std::function<bool()> shown;
+        std::vector<int> slotsOf[2];
+        int layers;
+    };
+    const Case cases[] = {
+        {"add layer", [&] { ::click(page().getHeader().addButton); }, [&] { return page().getCurrentLayer() == 2; },
+         {{0}, {1}}, 3},
+        {"add oscillator", [&] { ::click(page().getOscHeader().addButton); },
+         [&] { return page().getOscHeader().getSelectedSlot() == 2; }, {{0, 2}, {1}}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+        GuiTest::pump(50);
+        test::editDuringHeldLoad(
+            engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+            c.click);
+        EXPECT_TRUE(GuiTest::runUntil(c.shown, 2000)) << "the page shows what was made";
+        EXPECT_EQ(textFromField(preset().layers[1].properties.name), "loaded") << "the loaded layer stays";
+        EXPECT_EQ(int(LayerHelpers::getLayersInOrder(preset()).size()), c.layers);
+        for (int l : {0, 1})
+        {
+            const auto slots = getLayerOscillators(preset(), l);
+            EXPECT_EQ(std::vector<int>(slots.begin(), slots.end()), c.slotsOf[l]) << "layer " << l;
+        }
+        EXPECT_EQ(juce::String(preset().oscNames[1].name), "OSC/BASIC_SINE");
+        if (c.layers == 3)
+        {
+            const auto made = getLayerOscillators(preset(), 2);
+            EXPECT_EQ(std::vector<int>(made.begin(), made.end()), std::vector<int>{2}) << "a slot of its own";
+        }
+    }
+}
+
 TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHonours)
 {
     auto& zones = preset().keyZones;
@@ -577,7 +643,7 @@ TEST_F(LayerPageFixture, LayerButtonsPreviewTheArpeggiatorOrTheFirstOscillator)
 // page shows the slot the pasted layer plays.
 TEST_F(LayerPageFixture, PastedLayerShowsItsOscillatorAndReleasesTheOldOne)
 {
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     editor->getFront().updateAll();
     const auto before = getLayerOscillators(preset(), 1);
     ASSERT_EQ(before.size(), 1);

@@ -32,12 +32,14 @@
 #include "tests/content/OvsContainerTestSupport.h"
 #include "tests/content/LogCapture.h"
 #include "tests/support/AudioMeasure.h"
+#include "tests/support/HeldLoad.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -2115,6 +2117,39 @@ TEST_F(OscillatorPageTest, TheWavetableChooserOffersEveryAudioFileKind)
     GuiTest::pump(30);
     EXPECT_EQ(slotName(), "User Samples/&Cycle");
     EXPECT_NEAR(pitchOf(play(69)), 440.0, 6.0);
+}
+
+// The oscillator page beside a load on another thread.
+class OscillatorPageThreaded : public OscillatorPageTest
+{
+};
+
+// Next pressed while a load holds the records (as long as its samples take) steps from the sample the slot plays in
+// the sound the load leaves, once the load lets go.
+TEST_F(OscillatorPageThreaded, NextLeftToALoadStepsFromTheLoadedSample)
+{
+    chooseKind(kOscSample);
+    pickInBrowser("Mine", "Mine/Sine");
+    ASSERT_EQ(slotName(), "Mine/Sine");
+    juce::MemoryBlock before, loaded;
+    processor->getCurrentProgramStateInformation(before);
+    copyStringZeroed(engine().preset.oscNames[slot()].name, "Mine/+Duo", 128);
+    processor->getCurrentProgramStateInformation(loaded);
+    processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+    GuiTest::pump(30);
+    ASSERT_EQ(slotName(), "Mine/Sine");
+    test::editDuringHeldLoad(
+        engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+        [&]
+        {
+            // Pressed and let go at once, as the user's click (a triggered click would wait for the message loop).
+            auto& next = sampleSection().getNextButton();
+            const auto centre = next.getLocalBounds().getCentre().toFloat();
+            GuiTest::sendPointer(next, centre, juce::ModifierKeys::leftButtonModifier);
+            GuiTest::sendPointer(next, centre, {});
+        });
+    GuiTest::pump(30);
+    EXPECT_EQ(slotName(), "Mine/Sine") << "the one after the loaded \"Mine/+Duo\", wrapping round";
 }
 
 // The slot's import worker while the editor closes: the close waits only for the worker's next step, the worker

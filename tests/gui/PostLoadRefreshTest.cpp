@@ -76,8 +76,8 @@ struct PostLoad : LayerPageFixture
 // whether its layer 1 plays or not.
 TEST_F(PostLoad, LayerPageOpensTheLoadedSoundOnItsFirstLayerAndOscillator)
 {
-    LayerHelpers::createLayer(engine(), 1);
-    LayerHelpers::createLayer(engine(), 2);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 2);
     engine().updateFromPreset();
     const auto threeLayers = std::array{stateOf(*processor, false), stateOf(*processor, true)};
     LayerHelpers::deleteLayer(engine(), 0);
@@ -122,7 +122,7 @@ TEST_F(PostLoad, LayerPageOpensTheLoadedSoundOnItsFirstLayerAndOscillator)
 // opens on its first layer.
 TEST_F(PostLoad, ArpeggiatorPageFollowsTheLoadedSoundsArpeggiator)
 {
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     engine().updateFromPreset();
     preset().arp.enable = 1;
     const auto arpOn = stateOf(*processor, false);
@@ -161,7 +161,7 @@ TEST_F(PostLoad, ArpeggiatorPageFollowsTheLoadedSoundsArpeggiator)
 // With the pages not made yet nothing is made for them, and they open on the loaded sound's first layer.
 TEST_F(PostLoad, PagesMadeAfterTheLoadOpenOnTheFirstLayer)
 {
-    LayerHelpers::createLayer(engine(), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
     engine().updateFromPreset();
     const auto state = stateOf(*processor, false);
     reopenOnLibrarian();
@@ -187,8 +187,8 @@ TEST_F(PostLoad, PagesMadeAfterTheLoadOpenOnTheFirstLayer)
 // sound on its first layer, whatever the arpeggiator page showed.
 TEST_F(PostLoad, ALayerPickedUnderTheSoundsArpeggiatorLeavesTheLayerPageAlone)
 {
-    LayerHelpers::createLayer(engine(), 1);
-    LayerHelpers::createLayer(engine(), 2);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 1);
+    ASSERT_EQ(LayerHelpers::createLayer(engine()), 2);
     preset().arp.enable = 1;
     engine().updateFromPreset();
     const auto full = stateOf(*processor, false);

@@ -31,6 +31,7 @@
 #include "state/records/OscillatorSlotQueries.h"
 #include "state/records/PresetDefaults.h"
 #include "support/AudioMeasure.h"
+#include "support/HeldLoad.h"
 #include "support/MainChainSounds.h"
 #include "tables/SharedTables.h"
 #include "tests/gui/MenuTestSupport.h"
@@ -306,6 +307,29 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     processor->reset();
     const auto removed = features(play(0.4, 0.35, 36));
     EXPECT_TRUE(near(removed, dry)) << removed.first << " " << removed.second << " vs " << dry.first << " " << dry.second;
+}
+
+// Stored names are read without regard to case: an inspector drag reorders a chain of capitalised entries too,
+// and the running chain follows.
+TEST_F(RoutingPage, ReorderingAChainOfCapitalisedEntriesChangesItsOrder)
+{
+    loadChain({"Filter", "Insert1"});
+    GuiTest::runUntil([&] { return inspector().getEntry(1) != nullptr && inspector().getEntry(1)->isShowing(); }, 1000);
+    auto* second = inspector().getEntry(1);
+    ASSERT_NE(second, nullptr);
+    const juce::Point<float> grab(second->fxLabel.getX() + 60.0f, 15.0f);
+    mouse(*second, grab, true);
+    for (float dy : {-8.0f, -20.0f, -34.0f, -40.0f})
+        mouse(*second, grab + juce::Point<float>(0, dy), true);
+    release(*second, grab + juce::Point<float>(0, -40.0f));
+    const auto& prop = mainChain().prop;
+    ASSERT_EQ(prop.count, 2);
+    EXPECT_EQ(FXId::fromName(prop.entries[0], kChainEntryLength), FXId::kInsert1);
+    EXPECT_EQ(FXId::fromName(prop.entries[1], kChainEntryLength), FXId::kFilter);
+    const auto& chain = engine().fxChains[kMainFxGroup];
+    ASSERT_EQ(chain.activeSlotCount(), 2);
+    EXPECT_EQ(chain.getSlot(0).id, FXId::kInsert1);
+    EXPECT_EQ(chain.getSlot(1).id, FXId::kFilter);
 }
 
 TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
@@ -1959,6 +1983,49 @@ TEST_F(RoutingConcurrencyThreaded, AnEffectAddedOrAGroupPastedDuringAHeldLoadRet
         EXPECT_EQ(textFromField(preset().layers[0].properties.name), "loaded") << c.name;
         c.expectMade();
     }
+}
+
+// A layer dropped on the new-group tile while a load holds the records (as long as its samples take) goes to a
+// group no layer of the loaded sound uses, named after the loaded sound's layer, once the load lets go.
+TEST_F(RoutingConcurrencyThreaded, ALayerSentToANewGroupDuringAHeldLoadIsNamedAfterTheLoadedLayer)
+{
+    const auto named = [](const char* name, int group)
+    {
+        return [name, group](OS_PRESET& p)
+        {
+            setText(p.layers[0].properties.name, name);
+            p.layers[0].properties.fxGroup = i8(group);
+            // A second layer that keeps group 0 in use in the loaded sound.
+            if (group == kMainFxGroup) return;
+            p.layers[1] = p.layers[0];
+            setText(p.layers[1].properties.name, "other");
+            p.layers[1].properties.fxGroup = 0;
+            p.fxGroups[0].properties.active = 1;
+        };
+    };
+    const auto loaded = soundState(named("loaded pad", 0));
+    loadSound(named("old lead", kMainFxGroup));
+    auto& socket = routing()->getMatrix().getLayer(0).output;
+    ASSERT_TRUE(socket.isShowing());
+    mouse(socket, centre(socket), true);
+    mouse(socket, centre(socket) + juce::Point<float>(0, 10), true);
+    auto* target = routing()->getDragWire().getNewGroupTarget();
+    ASSERT_NE(target, nullptr);
+    test::editDuringHeldLoad(
+        engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+        [&]
+        {
+            mouse(*target, centre(*target), true);
+            release(*target, centre(*target));
+        });
+    GuiTest::pump(50);
+    ASSERT_EQ(textFromField(preset().layers[1].properties.name), "other") << "the loaded sound";
+    EXPECT_EQ(preset().layers[1].properties.fxGroup, 0) << "the other layer keeps its group";
+    const int group = preset().layers[0].properties.fxGroup;
+    ASSERT_NE(group, 0) << "group 0 is in use in the loaded sound";
+    ASSERT_GE(group, 0);
+    ASSERT_LT(group, kMainFxGroup);
+    EXPECT_EQ(textFromField(preset().fxGroups[group].properties.name), "loaded pad");
 }
 
 // The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.

@@ -9,9 +9,13 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "gui/pages/usersamples/GUI_UserSamplesTree.h"
 #include "gui/toolkit/dialogs/ModalDialog.h"
+#include "tests/support/HeldLoad.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using namespace Tarq;
 using namespace Tarq::test;
@@ -352,6 +356,83 @@ TEST_F(SampleEditorTree, RenameAndDeleteSamples)
     EXPECT_EQ(slotName(other), "User Samples/Lead");
     const auto listed = [&](const juce::String& name) { return tree.findItem(users.getChildFile(name).getFullPathName()) != nullptr; };
     EXPECT_TRUE(GuiTest::runUntil([&] { return listed("Lead") && !listed("Pad 2"); }, 2000));
+}
+
+// The tree meets a load on another thread.
+class SampleEditorTreeThreaded : public SampleEditorTree
+{
+};
+
+// Deleting or renaming a sample while a load holds the records (as long as its samples take) changes the slots of
+// the sound the load leaves that play that sample, found once the load lets go: a slot of the same number that
+// plays something else there keeps it.
+TEST_F(SampleEditorTreeThreaded, ADeleteOrRenameLeftToALoadLeavesTheLoadedSoundsOtherSlotsAlone)
+{
+    // Each asks first, and is answered while the load holds the records.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Tree&)> ask, reply;
+    };
+    const Case cases[] = {
+        {"rename",
+         [&](Tree& tree)
+         {
+             auto* pad = sampleRow(tree, "Pad");
+             ASSERT_NE(pad, nullptr);
+             tree.getTreeView().scrollToKeepItemVisible(pad);
+             GuiTest::pump(30);
+             actionOf(pad->createMenu(), "Rename...")();
+             ASSERT_NE(pad->renameEditor.getParentComponent(), nullptr);
+             pad->renameEditor.setText("Pad 2", juce::dontSendNotification);
+         },
+         [&](Tree& tree)
+         {
+             auto* pad = sampleRow(tree, "Pad");
+             ASSERT_NE(pad, nullptr);
+             ASSERT_TRUE(pad->renameEditor.onReturnKey);
+             pad->renameEditor.onReturnKey();
+             GuiTest::pump(50);
+         }},
+        {"delete",
+         [&](Tree& tree)
+         {
+             auto* pad = sampleRow(tree, "Pad");
+             ASSERT_NE(pad, nullptr);
+             actionOf(pad->createMenu(), "Delete...")();
+             ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); }, 2000));
+         },
+         [&](Tree&) { answer(1); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto users = Samples::getSampleFolder("User Samples");
+        users.getChildFile("Pad 2").deleteRecursively();
+        makeSample("Pad", {"a.wav"}, {{"a.wav"}});
+        auto& tree = openTree();
+        doubleClick(*sampleRow(tree, "Pad"));
+        ASSERT_EQ(slotName(slot), "User Samples/Pad");
+        // The sound the load leaves plays a sine in that slot.
+        juce::MemoryBlock before, loaded;
+        processor->getCurrentProgramStateInformation(before);
+        auto& p = *engine().currentPreset;
+        p.osc[slot].type = kOscVirtualAnalog;
+        setText(p.oscNames[slot].name, "OSC/BASIC_SINE");
+        processor->getCurrentProgramStateInformation(loaded);
+        processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+        GuiTest::pump(30);
+        ASSERT_EQ(slotName(slot), "User Samples/Pad");
+        c.ask(tree);
+        if (HasFatalFailure()) return;
+        test::editDuringHeldLoad(
+            engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+            [&] { c.reply(tree); });
+        GuiTest::pump(50);
+        EXPECT_EQ(slotName(slot), "OSC/BASIC_SINE");
+        EXPECT_EQ(engine().currentPreset->osc[slot].type, kOscVirtualAnalog);
+        EXPECT_STREQ(engine().oscillators[slot].sampleName, "OSC/BASIC_SINE") << "the slot still plays the sine";
+    }
 }
 
 // Prev and Next step through the enabled zones in start order and wrap; a disabled current zone counts as the

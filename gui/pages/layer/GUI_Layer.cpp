@@ -3,6 +3,7 @@
 #include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "foundation/Logging.h"
+#include "gui/editor/FollowLeftEdits.h"
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
@@ -75,10 +76,23 @@ int GUI_LayerHeader::getSelectedLayer()
 
 void GUI_LayerHeader::addLayer()
 {
-    const auto unused = Tarq::LayerHelpers::getUnusedLayers(*editor.engine->currentPreset);
-    if (unused.empty()) return;
-    const int L = unused[0];
-    Tarq::LayerHelpers::createLayer(*editor.engine, L);
+    // The engine picks the layer as the edit runs; made by a load that holds the records meanwhile, the page shows
+    // it once the load is done.
+    juce::Component::SafePointer<GUI_LayerHeader> safe(this);
+    const int made = Tarq::LayerHelpers::createLayer(
+        *editor.engine,
+        [safe, owner = juce::Component::SafePointer<OrvelEditor>(&editor)](int L)
+        {
+            if (L < 0) return;
+            Tarq::followLeftEdit(owner, [safe, L](OrvelEditor&) { if (safe != nullptr) safe->layerAdded(L); });
+        });
+    if (made >= 0) layerAdded(made);
+}
+
+void GUI_LayerHeader::layerAdded(int L)
+{
+    // A later load may have taken it away again.
+    if (editor.engine->currentPreset->layers[L].properties.enable == 0) return;
     if (showLayer) showLayer(L);
     auto& front = editor.getFront();
     front.setCurrentLayer(L);

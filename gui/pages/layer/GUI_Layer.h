@@ -34,6 +34,8 @@ class GUI_LayerHeader : public GUI_LayerButtonBar
 
   private:
     void addLayer();
+    // Shows the layer an add made, now or once a load that made it is done.
+    void layerAdded(int layer);
 };
 
 // One panel per layer, made the first time the layer is shown; only the shown layer's panel is visible.

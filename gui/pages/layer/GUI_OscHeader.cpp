@@ -1,8 +1,10 @@
 #include "gui/pages/layer/GUI_OscHeader.h"
 
+#include "engine/LayerHelpers.h"
 #include "engine/OS.h"
 #include "engine/OscClipboard.h"
 #include "engine/OscillatorHelpers.h"
+#include "gui/editor/FollowLeftEdits.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/editor/PluginEditor_Front.h"
 #include "gui/pages/routing/RoutingActions.h"
@@ -160,15 +162,31 @@ void GUI_OscHeader::selectButton(int slot)
 
 void GUI_OscHeader::addOscillator()
 {
-    const auto& p = presetOf(editor);
-    const auto unused = getUnusedOscillators(p);
-    if (getUsedOscillators(p).size() >= Tarq::kNumOscillators || unused.empty()) return;
-    const int u = unused[0];
-    // The engine's own path initialises a slot nobody played before it sounds.
-    editor.engine->setLayerSourceOscillator(layer, u, true);
+    // The engine picks the free slot as the edit runs; made by a load that holds the records meanwhile, the header
+    // shows it once the load is done.
+    juce::Component::SafePointer<GUI_OscHeader> safe(this);
+    const int shownLayer = layer;
+    const int made = Tarq::OscillatorHelpers::addFreeSlot(
+        *editor.engine, layer, -1,
+        [safe, shownLayer, owner = juce::Component::SafePointer<OrvelEditor>(&editor)](int slot)
+        {
+            if (slot < 0) return;
+            Tarq::followLeftEdit(owner,
+                                 [safe, shownLayer, slot](OrvelEditor&)
+                                 {
+                                     if (safe != nullptr && safe->layer == shownLayer) safe->oscillatorAdded(slot);
+                                 });
+        });
+    if (made >= 0) oscillatorAdded(made);
+}
+
+void GUI_OscHeader::oscillatorAdded(int slot)
+{
+    // A later load may have taken it from the layer again.
+    if (presetOf(editor).layers[layer].sourceOsc.oscillators[slot] == 0) return;
     resized();
-    selectButton(u);
-    if (showOscillator) showOscillator(u, true);
+    selectButton(slot);
+    if (showOscillator) showOscillator(slot, true);
     RoutingActions::edited(editor);
 }
 
@@ -197,7 +215,8 @@ void GUI_OscHeader::showMenu(juce::Component* button, int slot)
     const bool canDelete = getLayerOscillators(presetOf(editor), layer).size() >= 2;
     menu.addItem("Delete Oscillator", canDelete, false, [this, slot] {
         const int selected = getSelectedSlot();
-        editor.engine->setLayerSourceOscillator(layer, slot, false);
+        // The layer keeps its last source, whatever a load left it meanwhile.
+        Tarq::LayerHelpers::removeLayerSource(*editor.engine, layer, slot);
         resized();
         RoutingActions::edited(editor);
         const auto remaining = getLayerOscillators(presetOf(editor), layer);

@@ -53,6 +53,8 @@ class GUI_OscHeader : public juce::Component
 
   private:
     void addOscillator();
+    // Shows the slot an add gave the layer, now or once a load that made it is done.
+    void oscillatorAdded(int slot);
     void addExistingOscillator(int slot);
 
     OrvelEditor& editor;

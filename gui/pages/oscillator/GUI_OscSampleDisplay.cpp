@@ -1338,28 +1338,13 @@ void GUI_OscSampleDisplay::loadIntoSlot(const juce::String& name)
     updateValues();
 }
 
-juce::StringArray GUI_OscSampleDisplay::getSampleList(const juce::String& folder) const
-{
-    const auto& cache = editor.engine->sampleNames;
-    if (cache == nullptr) return {};
-    const bool wavetables = editor.engine->preset.osc[osc].type == kOscWavetable;
-    juce::StringArray list;
-    for (const auto& name : cache->getSamples(folder))
-        if (name.startsWith("&") == wavetables) list.add(name);
-    list.sortNatural();
-    return list;
-}
-
 void GUI_OscSampleDisplay::stepSample(int direction)
 {
-    const auto name = slotName(editor, osc);
-    const auto folder = name.upToLastOccurrenceOf("/", false, false);
-    const auto list = getSampleList(folder);
-    if (list.isEmpty()) return;
-    const int i = list.indexOf(name.fromLastOccurrenceOf("/", false, false));
-    const int n = list.size();
-    const int chosen = direction > 0 ? (i + 1 < n ? i + 1 : 0) : ((i > 0 ? i : n) - 1);
-    loadIntoSlot(folder + "/" + list[chosen]);
+    // From the sample the slot plays when the edit runs: a load meanwhile may have put another one there.
+    if (!Tarq::OscillatorHelpers::stepSample(*editor.engine, osc, direction)) return;
+    viewer->setNotice({});
+    editor.directMemory.fieldChanged(&preset().oscNames[osc]);
+    updateValues();
     editor.getFront().updateAll();
 }
 

@@ -320,10 +320,8 @@ class GUI_OscSampleDisplay : public GUI_OscSection
     GUI_OSCViewer& getViewer() { return *viewer; }
     // Loads a sample, wavetable or waveform name into the slot through the engine's slot load.
     void loadIntoSlot(const juce::String& name);
-    // The names the previous and next buttons step through in a folder: wavetables for a wavetable slot,
-    // plain samples otherwise, in natural order.
-    juce::StringArray getSampleList(const juce::String& folder) const;
-    // The previous (-1) or next (+1) entry of the slot's folder, wrapping at either end.
+    // The previous (-1) or next (+1) entry of the slot's folder, wrapping at either end: wavetables for a
+    // wavetable slot, plain samples otherwise, in natural order.
     void stepSample(int direction);
     juce::Button& getPreviousButton() { return *previous; }
     juce::Button& getNextButton() { return *next; }

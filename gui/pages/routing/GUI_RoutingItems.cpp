@@ -255,8 +255,13 @@ int GUI_RoutingGroupItem::getPreferredHeight() const
 void GUI_RoutingGroupItem::routeLayerHere(int layer)
 {
     if (layer < 0 || layer >= kNumLayers) return;
-    RoutingActions::sendLayerToGroup(editor, layer, index, nameAfterLayer);
-    if (auto* inspector = inspectorOf(editor)) inspector->showFXInspector(index);
+    // A new group is picked as the edit runs: a load meanwhile may have put another sound's layers in this one.
+    int group = index;
+    if (newGroup)
+        group = RoutingActions::sendLayerToNewGroup(editor, layer, true);
+    else
+        RoutingActions::sendLayerToGroup(editor, layer, index);
+    if (auto* inspector = inspectorOf(editor); inspector != nullptr && group >= 0) inspector->showFXInspector(group);
 }
 
 void GUI_RoutingGroupItem::visibilityChanged()
@@ -496,11 +501,9 @@ juce::PopupMenu GUI_RoutingLayerItem::buildMenu()
                     {
                         if (safe == nullptr) return;
                         auto& e = safe->editor;
-                        const auto unused = getUnusedOscillators(presetOf(e));
-                        if (unused.empty()) return;
-                        // The engine's own path starts a slot nobody played before from its defaults.
-                        e.engine->setLayerSourceOscillator(safe->index, unused[0], true);
-                        e.setOscillatorType(unused[0], kind);
+                        // The slot is picked as the edit runs, in the sound a load may have left meanwhile.
+                        OscillatorHelpers::addFreeSlot(*e.engine, safe->index, kind);
+                        e.checkNotifications();
                         RoutingActions::edited(e);
                     });
     juce::PopupMenu menu;

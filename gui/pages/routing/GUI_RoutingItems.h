@@ -104,9 +104,9 @@ class GUI_RoutingGroupItem : public GUI_RoutingItem
 
     GUI_RoutingFXEditor chainEditor;
     GUI_Card card;
-    // The provisional tile of a drag names the group it makes after the layer dropped on it.
+    // The provisional tile of a drag stands for a group of the dropped layer's own, named after it.
     juce::String pendingTitle;
-    bool nameAfterLayer = false;
+    bool newGroup = false;
 
   private:
     FX_GROUP_PRESET& record;

@@ -668,13 +668,14 @@ juce::PopupMenu GUI_RoutingMatrixFrame::buildMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel(&getLookAndFeel());
-    const auto free = LayerHelpers::getUnusedLayers(presetOf(editor));
+    const bool free = !LayerHelpers::getUnusedLayers(presetOf(editor)).empty();
     juce::Component::SafePointer<OrvelEditor> safe(&editor);
-    menu.addItem("Add Layer", !free.empty(), false,
-                 [safe, free]
+    menu.addItem("Add Layer", free, false,
+                 [safe]
                  {
-                     if (safe == nullptr || free.empty()) return;
-                     LayerHelpers::createLayer(*safe->engine, free[0]);
+                     if (safe == nullptr) return;
+                     // The layer is picked as the edit runs, in the sound a load may have left meanwhile.
+                     LayerHelpers::createLayer(*safe->engine);
                      safe->getFront().updateAll();
                  });
     return menu;

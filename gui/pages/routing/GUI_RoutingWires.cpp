@@ -353,7 +353,7 @@ void GUI_RoutingDragWire::createNewGroupTarget(GUI_RoutingLayerItem& layerTile, 
     const juce::String layerName = Tarq::textFromField(preset.layers[layer].properties.name, 64);
     newGroupTarget->pendingTitle =
         layerName == "layer" + juce::String(layer + 1) || layerName.isEmpty() ? "fxgrp" + juce::String(group + 1) : layerName;
-    newGroupTarget->nameAfterLayer = true;
+    newGroupTarget->newGroup = true;
 
     // Place it below the layer, else beside an FX group tile nearest the layer, else beside Main FX.
     const auto lb = getLocalArea(layerTile.getParentComponent(), layerTile.getBounds());

@@ -144,20 +144,21 @@ void recordsReplaced(OrvelEditor& editor)
     editor.engine->updateFromPreset();
 }
 
-void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer)
+void sendLayerToGroup(OrvelEditor& editor, int layer, int group)
 {
     if (layer < 0 || layer >= kNumLayers) return;
-    auto& p = preset(editor);
-    // A group made for the layer is named after it, unless the layer keeps its default name.
-    juce::String name;
-    if (nameAfterLayer)
-    {
-        name = text(p.layers[layer].properties.name, 64);
-        if (name == "layer" + juce::String(layer + 1)) name.clear();
-    }
-    OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group, name);
-    editor.directMemory.fieldChanged(&p.layers[layer].properties.fxGroup);
+    OSHelpers::Layer::setLayerFXGroup(*editor.engine, layer, group);
+    editor.directMemory.fieldChanged(&preset(editor).layers[layer].properties.fxGroup);
     edited(editor);
+}
+
+int sendLayerToNewGroup(OrvelEditor& editor, int layer, bool nameAfterLayer)
+{
+    if (layer < 0 || layer >= kNumLayers) return -1;
+    const int group = OSHelpers::Layer::sendLayerToNewFXGroup(*editor.engine, layer, nameAfterLayer);
+    editor.directMemory.fieldChanged(&preset(editor).layers[layer].properties.fxGroup);
+    edited(editor);
+    return group;
 }
 
 void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on)
@@ -185,12 +186,7 @@ void buildLayerDestMenu(OrvelEditor& editor, juce::PopupMenu& menu, int layer)
     if (OSHelpers::Layer::canMoveToNewFXGroup(p, layer))
     {
         menu.addSeparator();
-        menu.addItem("New FX Group",
-                     [&editor, layer]
-                     {
-                         const auto unused = OSHelpers::FX::getUnusedFXGroups(preset(editor));
-                         sendLayerToGroup(editor, layer, unused.empty() ? 0 : unused[0]);
-                     });
+        menu.addItem("New FX Group", [&editor, layer] { sendLayerToNewGroup(editor, layer, false); });
     }
 }
 

@@ -17,9 +17,11 @@ void edited(OrvelEditor& editor);
 // After whole records were written over (a reset or a paste): the pages, the bound widgets, then the engine.
 void recordsReplaced(OrvelEditor& editor);
 
-// Sends a layer to a group (16: Main FX); a group nobody used starts afresh, named after the layer when
-// nameAfterLayer is set and the layer has a name of its own.
-void sendLayerToGroup(OrvelEditor& editor, int layer, int group, bool nameAfterLayer = false);
+// Sends a layer to a group (16: Main FX); a group nobody used starts afresh.
+void sendLayerToGroup(OrvelEditor& editor, int layer, int group);
+// Sends a layer to a group of its own, picked when the edit runs and named after the layer when nameAfterLayer is
+// set and the layer has a name of its own. Returns the group, or a negative value when none was made now.
+int sendLayerToNewGroup(OrvelEditor& editor, int layer, bool nameAfterLayer);
 void setLayerSourceOscillator(OrvelEditor& editor, int layer, int oscillator, bool on);
 
 // "Main FX", the groups in use and "New FX Group" for a layer's output socket.

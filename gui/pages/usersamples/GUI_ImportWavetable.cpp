@@ -127,8 +127,8 @@ void GUI_ImportWavetable::handleAsyncUpdate()
     SamplesWatcher::getShared()->ignoreChangesFor(engine.getFile(), 5.0);
     speed.setEnabled(engine.getWavetable().outputCycles > 1);
     engine.save();
-    auto* os = editor.engine;
-    os->loadOscillatorSample(oscillator, os->currentPreset->oscNames[oscillator].name);
+    // The slot reads its own sample again, by the name it has when the edit runs.
+    editor.engine->reloadOscillatorSample(oscillator);
     preview.updateVisibleViewer();
     speedChanged();
 }

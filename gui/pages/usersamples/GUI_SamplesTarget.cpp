@@ -21,15 +21,6 @@ class EditorDropHost : public OscillatorDropHost
   public:
     EditorDropHost(OrvelEditor& e, int slot, ImportGate::Claim held) : editor(&e), oscillator(slot), claim(std::move(held)) {}
 
-    u8 getOscillatorType() override { return os() != nullptr ? u8(os()->currentPreset->osc[oscillator].type) : 0; }
-    void setOscillatorType(u8 type) override
-    {
-        if (editor != nullptr) editor->setOscillatorType(oscillator, type);
-    }
-    void setVariationMode(u8 mode) override
-    {
-        if (auto* engine = os()) OscillatorHelpers::setVariationMode(*engine, oscillator, mode);
-    }
     juce::String getOscillatorSampleName() override
     {
         return os() != nullptr ? Tarq::textFromField(os()->currentPreset->oscNames[oscillator].name) : juce::String();
@@ -38,9 +29,13 @@ class EditorDropHost : public OscillatorDropHost
     {
         if (os() == nullptr) return;
         os()->loadOscillatorSample(oscillator, sampleName.toRawUTF8());
-        editor->directMemory.updateAll();
-        editor->getFront().updateAll();
-        claim.reset();
+        sampleLoaded();
+    }
+    void putImportedSample(const juce::String& sampleName, int variationMode, bool wavetable) override
+    {
+        if (os() == nullptr) return;
+        OscillatorHelpers::putImportedSample(*os(), oscillator, sampleName, variationMode, wavetable);
+        sampleLoaded();
     }
     void release() { claim.reset(); }
     void showImportFailed(const juce::String& text) override
@@ -62,13 +57,16 @@ class EditorDropHost : public OscillatorDropHost
     }
     void samplesMoved(const juce::String& oldName, const juce::String& newName) override
     {
-        if (auto* engine = os())
-            for (int k = 0; k < kNumOscillators; ++k)
-                if (Tarq::textFromField(engine->currentPreset->oscNames[k].name) == oldName)
-                    engine->loadOscillatorSample(k, newName.toRawUTF8());
+        if (auto* engine = os()) OscillatorHelpers::replaceSampleName(*engine, oldName, newName);
     }
 
   private:
+    void sampleLoaded()
+    {
+        editor->directMemory.updateAll();
+        editor->getFront().updateAll();
+        claim.reset();
+    }
     OS* os() const { return editor != nullptr ? editor->engine : nullptr; }
     juce::Component::SafePointer<OrvelEditor> editor;
     int oscillator;

@@ -1,6 +1,7 @@
 #include "gui/pages/usersamples/GUI_UserSamples.h"
 #include "foundation/TextUtilities.h"
 
+#include "content/samples/OscillatorDropImport.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
 #include "engine/OscillatorHelpers.h"
@@ -321,8 +322,13 @@ void GUI_UserSamples::saveAndReload()
     if (!engine.hasFile() || !engine.save()) return;
     const auto name = engine.getSampleName();
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    if (Tarq::textFromField(os.currentPreset->oscNames[oscillator].name) != name)
-        os.loadOscillatorSample(oscillator, name.toRawUTF8());
+    // Compared as the edit runs: a load meanwhile may have put another sample in the slot.
+    os.applyEdit(
+        [&sound = os, slot = oscillator, name]
+        {
+            if (Tarq::textFromField(sound.currentPreset->oscNames[slot].name) != name)
+                sound.loadOscillatorSample(slot, name.toRawUTF8());
+        });
 }
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
@@ -459,9 +465,8 @@ void GUI_UserSamples::importFinished(const juce::Result& result)
         return;
     }
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
-    // One variation plays the first, two alternate; other counts keep the slot's mode.
-    const u8 count = engine.getImport().variations;
-    OscillatorHelpers::putImportedSample(os, oscillator, engine.getSampleName(), count == 1 ? 1 : count == 2 ? 4 : -1);
+    OscillatorHelpers::putImportedSample(os, oscillator, engine.getSampleName(),
+                                         OscillatorDropImport::variationModeFor(engine.getImport().variations));
     // The slot is built from the model the import handed over, not from what a rebuild begun earlier read.
     if (engine.hasFile()) ::OSHelpers::Samples::updateSampleSlot(os, oscillator);
     if (os.sampleEditorActive && !liveUpdate) initLiveUpdate();

@@ -4,6 +4,7 @@
 #include "content/samples/SampleEditorEngine.h"
 #include "content/samples/UserSampleLibrary.h"
 #include "engine/OS.h"
+#include "engine/OscillatorHelpers.h"
 #include "engine/samples/SampleUpdateTask.h"
 #include "foundation/FilenameCachePool.h"
 #include "foundation/SampleNameCache.h"
@@ -33,12 +34,6 @@ juce::String reference(const juce::File& sampleFile)
 {
     const auto [library, name] = Samples::splitUserSampleFile(sampleFile);
     return library + "/" + name;
-}
-
-juce::String slotName(const OS& os, int slot)
-{
-    const auto& field = os.currentPreset->oscNames[slot].name;
-    return textFromField(field, sizeof(field));
 }
 
 bool isPopupClick(const juce::MouseEvent& e)
@@ -422,10 +417,8 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::commitRename()
     auto& sampleEngine = tree->engine;
     if (samePath(sampleEngine.getFile(), folder.getChildFile(old + ".sample")))
         sampleEngine.setFile(moved.getChildFile(legal + ".sample"));
-    auto& engineOs = tree->os;
-    const auto was = library + "/" + old, now = library + "/" + legal;
-    for (int k = 0; k < kNumOscillators; ++k)
-        if (slotName(engineOs, k) == was) engineOs.loadOscillatorSample(k, now.toRawUTF8());
+    // The slots playing it are found as the edit runs, in the sound a load may have left meanwhile.
+    OscillatorHelpers::replaceSampleName(tree->os, library + "/" + old, library + "/" + legal);
     ed.directMemory.updateAll();
     // The row still names the old folder.
     rebuildSoon(*tree);
@@ -443,13 +436,8 @@ void GUI_UserSamplesTree::UserSampleTreeViewItem::deleteSample()
         const auto file = sampleFolder.getChildFile(name + ".sample");
         const auto library = Samples::splitUserSampleFile(file).first;
         if (samePath(sampleEngine.getFile(), file)) sampleEngine.clear();
-        bool changed = false;
-        for (int k = 0; k < kNumOscillators; ++k)
-            if (slotName(engineOs, k) == library + "/" + name)
-            {
-                engineOs.loadOscillatorSample(k, kEmptySample);
-                changed = true;
-            }
+        // The slots playing it are found as the edit runs, in the sound a load may have left meanwhile.
+        const bool changed = OscillatorHelpers::replaceSampleName(engineOs, library + "/" + name, kEmptySample);
         sampleFolder.deleteRecursively(false);
         if (changed) safe->editor.getFront().updateAll();
         if (safe->onChanged) safe->onChanged();
