@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <numeric>
+#include <vector>
 
 namespace Tarq
 {
@@ -136,12 +138,20 @@ int SampleEditorEngine::chooseRootKey(std::optional<int> detected) const
     return 0;
 }
 
-void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones)
+void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones, int* followed)
 {
     const int count = std::min<int>(variation.zoneCount, UserSampleRecords::kMaxZones);
     const auto sortKey = [](const SAMPLE_PRESET& z) { return z.enabled != 0 ? z.rootKey : 128; };
-    std::sort(zones, zones + count,
-              [&](const SAMPLE_PRESET& a, const SAMPLE_PRESET& b) { return sortKey(a) < sortKey(b); });
+    // Stable, so zones on one root keep their order and the current one does not swap with its twin.
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKey(zones[a]) < sortKey(zones[b]); });
+    const std::vector<SAMPLE_PRESET> before(zones, zones + order.size());
+    for (std::size_t z = 0; z < order.size(); ++z)
+        zones[z] = before[std::size_t(order[z])];
+    if (followed != nullptr)
+        if (const auto at = std::find(order.begin(), order.end(), *followed); at != order.end())
+            *followed = int(at - order.begin());
     for (int z = 0; z < count; ++z)
     {
         zones[z].lowKey = 0;
@@ -162,8 +172,15 @@ void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPL
 
 void SampleEditorEngine::updateKeyRanges(int variation)
 {
-    auto& v = records->variations[juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation)];
-    updateKeyRanges(v.prop, v.zones);
+    variation = juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation);
+    auto& v = records->variations[variation];
+    auto& props = records->props;
+    // The current zone is the zone the user edits, wherever the sort moves it.
+    int current = variation == props.currentVariation ? int(props.currentZone) : -1;
+    updateKeyRanges(v.prop, v.zones, &current);
+    if (current < 0 || current == props.currentZone) return;
+    props.currentZone = u16(current);
+    listeners.call([this](Listener& l) { l.currentZoneMoved(*this); });
 }
 
 void SampleEditorEngine::removeZone(int variation, int zone)

@@ -89,9 +89,9 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
         if (z == nullptr || key < 0 || key == z->rootKey) return;
         rememberEdit(*z);
         z->rootKey = key;
-        // The zones' key ranges follow their root keys.
+        // The zones' key ranges follow their root keys; the re-sort may move the zone, and the current one with it.
         engine.updateKeyRanges(engine.getProps().currentVariation);
-        zoneEdited(&z->rootKey);
+        zoneEdited(&currentZone()->rootKey);
     };
     loop.onClick = [this]
     {
@@ -323,6 +323,12 @@ void GUI_UserSamples::saveAndReload()
     if (oscillator < 0 || oscillator >= kNumOscillators) return;
     if (Tarq::textFromField(os.currentPreset->oscNames[oscillator].name) != name)
         os.loadOscillatorSample(oscillator, name.toRawUTF8());
+}
+
+void GUI_UserSamples::currentZoneMoved(SampleEditorEngine&)
+{
+    // What a zone chosen in the zone box tells: every view of the current zone follows it.
+    editor.directMemory.fieldChanged(&engine.getProps().currentZone);
 }
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)

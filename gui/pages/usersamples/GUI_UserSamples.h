@@ -89,6 +89,7 @@ class GUI_UserSamples : public SkinnedComponent,
 
     void timerCallback() override;
     void fileChanged(SampleEditorEngine&) override;
+    void currentZoneMoved(SampleEditorEngine&) override;
     void rebuildTreeSoon();
     bool treeRebuildPending = false;
     void initLiveUpdate();
