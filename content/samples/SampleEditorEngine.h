@@ -79,8 +79,9 @@ class SampleEditorEngine
         virtual ~Listener() = default;
         // The file changed, was cleared or was read again: source buffers handed out before are gone.
         virtual void fileChanged(SampleEditorEngine& engine) = 0;
-        // A re-sort of the zones moved the current zone to another index (currentZone holds the new one).
-        virtual void currentZoneMoved(SampleEditorEngine&) {}
+        // A re-sort moved zones of a variation: the zone at index i came from index order[i]. currentZone
+        // already names the current zone's new place.
+        virtual void zonesReordered(SampleEditorEngine&, int /*variation*/, const std::vector<int>& /*order*/) {}
     };
 
     static constexpr u32 kAllVariations = 0xFFFFFFFF;
@@ -175,11 +176,11 @@ class SampleEditorEngine
     void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {},
                             juce::String* refusal = nullptr);
     int chooseRootKey(std::optional<int> detected) const;
-    // Sorts the zones by root (disabled ones last) and lays out their key ranges; the zone at index *followed,
-    // when given, is tracked through the sort and *followed becomes its new index.
-    static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones, int* followed = nullptr);
-    // The same for a variation of the model; the current zone follows its zone, and the listeners hear when
-    // its index moved.
+    // Sorts the zones by root (disabled ones last) and lays out their key ranges. The order: the zone now at
+    // index i was at index order[i].
+    static std::vector<int> updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
+    // The same for a variation of the model; the current zone follows its zone, and the listeners hear of
+    // every move.
     void updateKeyRanges(int variation);
     void removeZone(int variation, int zone);
     // Cuts zone z's source again at its onsets with the import's beat sensitivity: every zone of the variation

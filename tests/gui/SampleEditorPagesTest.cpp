@@ -905,6 +905,28 @@ TEST_F(SampleEditorPages, TheCurrentZoneFollowsItsZoneWhenANewRootReSortsThem)
     }
 }
 
+// Undo after a root that re-sorted the zones puts back the zone that was changed, wherever the sort moved it,
+// and leaves the other zone as it was.
+TEST_F(SampleEditorPages, UndoOfARootThatReSortedTheZonesPutsBackTheZoneItChanged)
+{
+    auto& page = openUserSample({{0, 48, 0, 53}, {0, 60, 54, 127, true, 1000}});
+    page.root.setSelectedId(72 + 1, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    ASSERT_EQ(model().getZone(0, 1).rootKey, 72);
+    click(page.undo);
+    GuiTest::pump(30);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 2);
+    const std::pair<int, int> rootAndStart[] = {{48, 0}, {60, 1000}};
+    for (int z = 0; z < 2; ++z)
+    {
+        EXPECT_EQ(model().getZone(0, z).rootKey, rootAndStart[z].first) << z;
+        EXPECT_EQ(model().getZone(0, z).start, rootAndStart[z].second) << z;
+    }
+    EXPECT_EQ(model().getProps().currentZone, 0) << "the zone put back is current";
+    EXPECT_EQ(page.zone.getSelectedId(), 1);
+    EXPECT_EQ(page.root.getSelectedId(), 48 + 1);
+}
+
 // Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns
 // its root is current, so two zones on one root share an owner; a disabled zone draws nothing. "Full Keyboard"
 // widens the keys from 24..108 to 0..127, still filling the width, and the bars follow.

@@ -325,10 +325,16 @@ void GUI_UserSamples::saveAndReload()
         os.loadOscillatorSample(oscillator, name.toRawUTF8());
 }
 
-void GUI_UserSamples::currentZoneMoved(SampleEditorEngine&)
+void GUI_UserSamples::zonesReordered(SampleEditorEngine&, int variation, const std::vector<int>& order)
 {
+    // Undo steps name their zone by index: they go with it, or an undo would write over another zone.
+    for (auto& edit : edits)
+        if (edit.variation == variation)
+            if (const auto at = std::find(order.begin(), order.end(), edit.zone); at != order.end())
+                edit.zone = int(at - order.begin());
     // What a zone chosen in the zone box tells: every view of the current zone follows it.
-    editor.directMemory.fieldChanged(&engine.getProps().currentZone);
+    if (variation == engine.getProps().currentVariation)
+        editor.directMemory.fieldChanged(&engine.getProps().currentZone);
 }
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)
