@@ -80,6 +80,9 @@ class SampleEditorEngine
         virtual ~Listener() = default;
         // The file changed, was cleared or was read again: source buffers handed out before are gone.
         virtual void fileChanged(SampleEditorEngine& engine) = 0;
+        // A re-sort moved zones of a variation: the zone at index i came from index order[i]. currentZone
+        // already names the current zone's new place.
+        virtual void zonesReordered(SampleEditorEngine&, int /*variation*/, const std::vector<int>& /*order*/) {}
     };
 
     static constexpr u32 kAllVariations = 0xFFFFFFFF;
@@ -174,7 +177,11 @@ class SampleEditorEngine
     void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {},
                             juce::String* refusal = nullptr);
     int chooseRootKey(std::optional<int> detected) const;
-    static void updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
+    // Sorts the zones by root (disabled ones last) and lays out their key ranges. The order: the zone now at
+    // index i was at index order[i].
+    static std::vector<int> updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones);
+    // The same for a variation of the model; the current zone follows its zone, and the listeners hear of
+    // every move.
     void updateKeyRanges(int variation);
     void removeZone(int variation, int zone);
     // Cuts zone z's source again at its onsets with the import's beat sensitivity: every zone of the variation

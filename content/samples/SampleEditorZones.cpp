@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bitset>
+#include <numeric>
+#include <vector>
 
 namespace Tarq
 {
@@ -136,18 +138,23 @@ int SampleEditorEngine::chooseRootKey(std::optional<int> detected) const
     return 0;
 }
 
-void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones)
+std::vector<int> SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPLE_PRESET* zones)
 {
     const int count = std::min<int>(variation.zoneCount, UserSampleRecords::kMaxZones);
     const auto sortKey = [](const SAMPLE_PRESET& z) { return z.enabled != 0 ? z.rootKey : 128; };
-    std::sort(zones, zones + count,
-              [&](const SAMPLE_PRESET& a, const SAMPLE_PRESET& b) { return sortKey(a) < sortKey(b); });
+    // Stable, so zones on one root keep their order: a zone never swaps places with its twin.
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sortKey(zones[a]) < sortKey(zones[b]); });
+    const std::vector<SAMPLE_PRESET> before(zones, zones + order.size());
+    for (std::size_t z = 0; z < order.size(); ++z)
+        zones[z] = before[std::size_t(order[z])];
     for (int z = 0; z < count; ++z)
     {
         zones[z].lowKey = 0;
         zones[z].highKey = 127;
     }
-    if (count < 2) return;
+    if (count < 2) return order;
     std::vector<SAMPLE_PRESET*> enabled;
     for (int z = 0; z < count; ++z)
         if (zones[z].enabled != 0) enabled.push_back(&zones[z]);
@@ -158,12 +165,21 @@ void SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& variation, SAMPL
     }
     for (std::size_t i = 1; i < enabled.size(); ++i)
         enabled[i]->lowKey = u8(enabled[i - 1]->highKey + 1);
+    return order;
 }
 
 void SampleEditorEngine::updateKeyRanges(int variation)
 {
-    auto& v = records->variations[juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation)];
-    updateKeyRanges(v.prop, v.zones);
+    variation = juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation);
+    auto& v = records->variations[variation];
+    const auto order = updateKeyRanges(v.prop, v.zones);
+    if (std::is_sorted(order.begin(), order.end())) return;
+    // The current zone is the zone the user edits, wherever the sort moves it.
+    auto& props = records->props;
+    if (variation == props.currentVariation)
+        if (const auto at = std::find(order.begin(), order.end(), int(props.currentZone)); at != order.end())
+            props.currentZone = u16(at - order.begin());
+    listeners.call([&](Listener& l) { l.zonesReordered(*this, variation, order); });
 }
 
 void SampleEditorEngine::removeZone(int variation, int zone)

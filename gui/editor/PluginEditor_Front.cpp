@@ -468,6 +468,12 @@ void PluginEditor_Front::layoutKeyboard()
 
 // ---- librarian ----
 
+juce::File PluginEditor_Front::playingPresetFile() const
+{
+    const auto path = editor.orvelProcessor.getPresetIO().getPresetPath();
+    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+
 GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
 {
     GUI_LibrarianSettings s;
@@ -522,11 +528,7 @@ GUI_LibrarianSettings PluginEditor_Front::getLibrarianSettings()
             prefs->save();
         }
     };
-    s.playingPresetFile = [this]
-    {
-        const auto path = editor.orvelProcessor.getPresetIO().getPresetPath();
-        return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
-    };
+    s.playingPresetFile = [this] { return playingPresetFile(); };
     s.onSetDefaultPreviewVolume = [this]
     {
         const auto& current = getMainLibrarian().getSettings();

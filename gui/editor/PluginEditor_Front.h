@@ -125,6 +125,8 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     juce::String getSelectedFolderKey();
     bool isSelectedFolderInLibrary();
     bool isSelectedFolderUserFolder();
+    // The file of the sound that plays, as both librarians ask for it; none when it came from no file.
+    juce::File playingPresetFile() const;
 
     // ---- sample editor ----
     // Shows the sample editor over the page area for the user sample of one oscillator (the layer page's

@@ -633,6 +633,7 @@ retro::GUI_Retro_LibrarianSettings GUI_Retro::getLibrarianSettings()
     s.onPreviewStart = [this](const juce::String& key) { editor.engine->nksPreview.play(key); };
     s.onPreviewStop = [this] { editor.engine->nksPreview.stop(); };
     s.onSortChanged = [this] { editor.sendActionMessage("sortOrder_changed"); };
+    s.playingPresetFile = [this] { return editor.getFront().playingPresetFile(); };
     s.onSettingsChanged = [this]
     {
         const auto& current = librarian->settings;

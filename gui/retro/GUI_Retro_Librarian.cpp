@@ -585,13 +585,12 @@ void GUI_Retro_Librarian::presetAdded(const PresetPath& key)
     const int folderRow = folders.findRow(getPresetFolderKey(key.path));
     if (folderRow < 0) return;
     refreshFolders();
-    const bool focused = hasKeyboardFocus(true) || (getTopLevelComponent() != nullptr
-                                                    && getTopLevelComponent()->hasKeyboardFocus(true));
-    if (focused) folders.selectRowCentred(folderRow);
+    const bool shown = showsAddedPreset(key, settings.playingPresetFile());
+    if (shown) folders.selectRowCentred(folderRow);
     forceRefresh = true;
     findResults();
     results.updateContent();
-    if (focused)
+    if (shown)
         if (const int row = results.findRow(key); row >= 0) results.selectRowCentred(row);
 }
 

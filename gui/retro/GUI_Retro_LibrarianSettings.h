@@ -38,6 +38,8 @@ struct GUI_Retro_LibrarianSettings
     std::function<void()> onSettingsChanged = [] {};
     std::function<void()> onViewChanged = [] {};
     std::function<void()> onSetDefaultPreviewVolume = [] {};
+    // The file of the sound that plays; none when it came from no file.
+    std::function<juce::File()> playingPresetFile = [] { return juce::File(); };
 
     // True when confirmations are asked; without the preferences' flags they are.
     bool confirmFileOps() const { return fileOpFlags == nullptr || *fileOpFlags; }

@@ -82,6 +82,25 @@ class FrontPanelPresets : public test::EditorLibraryFixture
         c->mouseUp(e);
         if (clicks == 2) c->mouseDoubleClick(e);
     }
+
+    // Another process writes a preset into "User presets" (the command-line tool's init sound), and the folder
+    // watcher reports it.
+    void writeFromAnotherProcess()
+    {
+        const auto other = AsyncPresetIO::userPresetFolder().getChildFile("LD Init.fxp");
+        writeSound(other, 50);
+        PresetNameCache::getInstance()->fileChanged(other, FileSystemWatcher::fileCreated);
+        GuiTest::pump(50);
+    }
+
+    // Names the sound in the header and saves it as a user preset from the header's menu.
+    void saveUserPreset(const juce::String& text)
+    {
+        auto& name = header().getNameEditor();
+        name.setText(text, true);
+        editor->directMemory.storeComponentValue(name);
+        actionOf(header().buildPresetMenu(), "Save user preset")();
+    }
 };
 } // namespace
 
@@ -497,14 +516,11 @@ TEST_F(FrontPanelPresetsThreaded, APresetWrittenByAnotherProcessLeavesTheHighlig
     const auto playing = getStringHash("dir/Leads/LD Soft Lead");
     ASSERT_EQ(librarian().getSelectedPresetId(), playing);
 
-    const auto other = AsyncPresetIO::userPresetFolder().getChildFile("LD Init.fxp");
-    writeSound(other, 50);
-    auto db = PresetNameCache::getInstance();
-    db->fileChanged(other, FileSystemWatcher::fileCreated); // what the folder watcher reports
-    GuiTest::pump(50);
+    writeFromAnotherProcess();
     EXPECT_EQ(librarian().getFolderRows()[librarian().indexOfFolder("usr/User presets")].count, 1) << "listed";
     EXPECT_EQ(librarian().getSelectedPresetId(), playing) << "once the file is there";
 
+    auto db = PresetNameCache::getInstance();
     db->startScan(true);
     db->waitForScan();
     GuiTest::pump(100);
@@ -517,11 +533,47 @@ TEST_F(FrontPanelPresetsThreaded, APresetWrittenByAnotherProcessLeavesTheHighlig
     EXPECT_EQ(engine().preset.properties.output, 60) << "Return loads the sound that plays again";
 
     // A preset saved here becomes the sound that plays: it is shown at once, in its folder.
-    auto& name = header().getNameEditor();
-    name.setText("My Lead", true);
-    editor->directMemory.storeComponentValue(name);
-    actionOf(header().buildPresetMenu(), "Save user preset")();
+    saveUserPreset("My Lead");
     const auto saved = getStringHash("usr/User presets/LD My Lead");
     EXPECT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && librarian().getSelectedPresetId() == saved; }, 20000));
     EXPECT_EQ(librarian().getSelectedFolderRows(), juce::Array<int>{librarian().indexOfFolder("usr/User presets")});
+}
+
+// The retro front-end's librarian keeps the same rule: a preset another process writes joins its lists and the
+// highlight stays on the sound that plays; a preset saved here is shown at once.
+TEST_F(FrontPanelPresetsThreaded, TheRetroLibrarianLeavesItsHighlightOnTheSoundThatPlays)
+{
+    front().showPage(PluginEditor_Front::retroPage);
+    auto& retro = front().getRetro().getLibrarian();
+    auto& folders = retro.getFolders();
+    auto& results = retro.getResults();
+    const auto selectedFolderKey = [&]
+    {
+        const auto rows = folders.getSelectedRows();
+        return rows.size() == 1 && rows[0] < folders.rows.size() ? folders.rows.getReference(rows[0]).entry.path
+                                                                 : juce::String();
+    };
+    ASSERT_GE(folders.findRow("dir/Leads"), 0);
+    folders.selectRow(folders.findRow("dir/Leads"));
+    GuiTest::pump(20);
+    const int soft = results.findRow(PresetPath("dir/Leads/LD Soft Lead", 0));
+    ASSERT_GE(soft, 0);
+    results.selectRow(soft);
+    results.grabKeyboardFocus();
+    ASSERT_TRUE(results.keyPressed(juce::KeyPress(juce::KeyPress::rightKey))); // its load key
+    ASSERT_TRUE(waitForLoad("LD Soft Lead"));
+    GuiTest::pump(50);
+    ASSERT_TRUE(results.hasKeyboardFocus(true));
+    const auto playing = getStringHash("dir/Leads/LD Soft Lead");
+    ASSERT_EQ(retro.getSelectedPresetId(), playing);
+
+    writeFromAnotherProcess();
+    EXPECT_EQ(folders.rows.getReference(folders.findRow("usr/User presets")).count, 1) << "listed";
+    EXPECT_EQ(retro.getSelectedPresetId(), playing);
+    EXPECT_EQ(selectedFolderKey(), "dir/Leads");
+
+    saveUserPreset("My Lead");
+    const auto saved = getStringHash("usr/User presets/LD My Lead");
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && retro.getSelectedPresetId() == saved; }, 20000));
+    EXPECT_EQ(selectedFolderKey(), "usr/User presets");
 }

@@ -900,6 +900,58 @@ TEST_F(SampleEditorPages, TheZoneBarsRootBoxFollowsEveryChangeOfTheRoot)
     EXPECT_EQ(page.root.getSelectedId(), 50 + 1) << "the information panel's root";
 }
 
+// A new root re-sorts the zones by root, so the zone being edited may move: it stays the current zone, and the
+// zone bar's zone box, the root box and the information panel show it at its new place, whichever root control
+// the user chose it with.
+TEST_F(SampleEditorPages, TheCurrentZoneFollowsItsZoneWhenANewRootReSortsThem)
+{
+    const std::vector<std::pair<const char*, std::function<void(GUI_UserSamples&)>>> choices{
+        {"the information panel's root menu", [](GUI_UserSamples& page) { page.info.chooseRoot(72); }},
+        {"the zone bar's root box", [](GUI_UserSamples& page) { page.root.setSelectedId(72 + 1, juce::sendNotificationSync); }},
+    };
+    int n = 0;
+    for (const auto& [how, choose] : choices)
+    {
+        SCOPED_TRACE(how);
+        // The zone on 48 starts at frame 0, the one on 60 at frame 1000.
+        auto& page = openUserSample({{0, 48, 0, 53}, {0, 60, 54, 127, true, 1000}}, "Keys" + juce::String(++n));
+        ASSERT_EQ(model().getProps().currentZone, 0);
+        ASSERT_EQ(page.zone.getSelectedId(), 1);
+        choose(page);
+        GuiTest::pump(30);
+        const auto& props = model().getProps();
+        ASSERT_EQ(props.currentZone, 1) << "the zone on 48 now sorts after the one on 60";
+        EXPECT_EQ(model().getZone(0, 1).start, 0);
+        EXPECT_EQ(model().getZone(0, 1).rootKey, 72);
+        EXPECT_EQ(model().getZone(0, 0).rootKey, 60) << "the other zone keeps its root";
+        EXPECT_EQ(page.zone.getSelectedId(), 2);
+        EXPECT_EQ(page.root.getSelectedId(), 72 + 1);
+        EXPECT_EQ(page.display.getZone(), &model().getZone(0, 1));
+    }
+}
+
+// Undo after a root that re-sorted the zones puts back the zone that was changed, wherever the sort moved it,
+// and leaves the other zone as it was.
+TEST_F(SampleEditorPages, UndoOfARootThatReSortedTheZonesPutsBackTheZoneItChanged)
+{
+    auto& page = openUserSample({{0, 48, 0, 53}, {0, 60, 54, 127, true, 1000}});
+    page.root.setSelectedId(72 + 1, juce::sendNotificationSync);
+    GuiTest::pump(30);
+    ASSERT_EQ(model().getZone(0, 1).rootKey, 72);
+    click(page.undo);
+    GuiTest::pump(30);
+    ASSERT_EQ(model().getVariation(0).prop.zoneCount, 2);
+    const std::pair<int, int> rootAndStart[] = {{48, 0}, {60, 1000}};
+    for (int z = 0; z < 2; ++z)
+    {
+        EXPECT_EQ(model().getZone(0, z).rootKey, rootAndStart[z].first) << z;
+        EXPECT_EQ(model().getZone(0, z).start, rootAndStart[z].second) << z;
+    }
+    EXPECT_EQ(model().getProps().currentZone, 0) << "the zone put back is current";
+    EXPECT_EQ(page.zone.getSelectedId(), 1);
+    EXPECT_EQ(page.root.getSelectedId(), 48 + 1);
+}
+
 // Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns
 // its root is current, so two zones on one root share an owner; a disabled zone draws nothing. "Full Keyboard"
 // widens the keys from 24..108 to 0..127, still filling the width, and the bars follow.

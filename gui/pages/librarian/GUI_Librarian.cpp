@@ -1188,10 +1188,7 @@ void GUI_Librarian::presetAdded(const PresetPath& path)
     if (indexOfFolder(getPresetFolderKey(path.path)) < 0)
         return;
     followDatabaseCounts();
-    // A preset saved in this window is the sound that plays and is shown at once; one another program writes
-    // only joins the lists, and the highlight stays on the sound that plays (which Return would load).
-    const auto playing = settings.playingPresetFile();
-    const bool shown = playing != juce::File() && getUnderlyingPresetPath(path.path) == playing;
+    const bool shown = showsAddedPreset(path, settings.playingPresetFile());
     if (shown)
         if (const int folder = indexOfFolder(getPresetFolderKey(path.path)); folder >= 0)
             setSelectedFolderRows({folder}, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/library/PresetPath.h"
 #include "gui/skin/SkinnedComponent.h"
 
 #include <cstdint>
@@ -23,5 +24,13 @@ public:
     virtual void showPlayingPreset(std::uint64_t id) = 0;
     virtual void focusResults() = 0;
     virtual void selectFolder(const juce::String& key) = 0;
+
+    // Whether a preset file that just appeared is shown at once: only when it is the file of the sound that plays
+    // (a preset saved in this editor). One another program writes only joins the lists, and the highlight stays
+    // on the sound that plays, so the load key plays that sound again.
+    static bool showsAddedPreset(const PresetPath& added, const juce::File& playing)
+    {
+        return playing != juce::File() && getUnderlyingPresetPath(added.path) == playing;
+    }
 };
 } // namespace Tarq

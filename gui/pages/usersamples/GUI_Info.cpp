@@ -259,12 +259,9 @@ void GUI_Info::chooseRoot(int key)
     if (z == nullptr || key < 0 || key > 127) return;
     z->rootKey = key;
     const int v = engine.getProps().currentVariation;
-    // The ranges follow the roots (the zones are kept in root order, so the current one may move).
+    // The ranges follow the roots; the zones are kept in root order, and the current zone goes with its zone.
     engine.updateKeyRanges(v);
-    auto& props = engine.getProps();
-    for (int i = 0; i < engine.getVariation(v).prop.zoneCount; ++i)
-        if (engine.getZone(v, i).rootKey == key) props.currentZone = u16(i);
-    editor.directMemory.fieldChanged(&engine.getZone(v, props.currentZone).rootKey);
+    editor.directMemory.fieldChanged(&engine.getZone(v, engine.getProps().currentZone).rootKey);
     refresh();
 }
 

@@ -90,9 +90,9 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
         if (z == nullptr || key < 0 || key == z->rootKey) return;
         rememberEdit(*z);
         z->rootKey = key;
-        // The zones' key ranges follow their root keys.
+        // The zones' key ranges follow their root keys; the re-sort may move the zone, and the current one with it.
         engine.updateKeyRanges(engine.getProps().currentVariation);
-        zoneEdited(&z->rootKey);
+        zoneEdited(&currentZone()->rootKey);
     };
     loop.onClick = [this]
     {
@@ -329,6 +329,18 @@ void GUI_UserSamples::saveAndReload()
             if (Tarq::textFromField(sound.currentPreset->oscNames[slot].name) != name)
                 sound.loadOscillatorSample(slot, name.toRawUTF8());
         });
+}
+
+void GUI_UserSamples::zonesReordered(SampleEditorEngine&, int variation, const std::vector<int>& order)
+{
+    // Undo steps name their zone by index: they go with it, or an undo would write over another zone.
+    for (auto& edit : edits)
+        if (edit.variation == variation)
+            if (const auto at = std::find(order.begin(), order.end(), edit.zone); at != order.end())
+                edit.zone = int(at - order.begin());
+    // What a zone chosen in the zone box tells: every view of the current zone follows it.
+    if (variation == engine.getProps().currentVariation)
+        editor.directMemory.fieldChanged(&engine.getProps().currentZone);
 }
 
 void GUI_UserSamples::fileChanged(SampleEditorEngine&)

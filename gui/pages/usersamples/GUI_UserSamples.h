@@ -89,6 +89,7 @@ class GUI_UserSamples : public SkinnedComponent,
 
     void timerCallback() override;
     void fileChanged(SampleEditorEngine&) override;
+    void zonesReordered(SampleEditorEngine&, int variation, const std::vector<int>& order) override;
     void rebuildTreeSoon();
     bool treeRebuildPending = false;
     void initLiveUpdate();
