@@ -147,7 +147,7 @@ void OS::noteOn(i32, i32 note, i32 velocity, i32 detune, i32 offset)
         tracker.noteDown(i8(mapped), i8(detune), u8(velocity));
         heldNow += tracker.heldCount;
 
-        if (props.playable != 0 && inRanges(tracker, mapped, velocity))
+        if (loadShared(props.playable) != 0 && inRanges(tracker, mapped, velocity))
         {
             const u8 feature = preset.featureMatrix[L].mute;
             if (before == 0)
@@ -667,7 +667,7 @@ void OS::sustainChanged(i32, bool down)
         play.pedalDown = state;
         layerTracker(L).sustainDown = state;
         const LAY_PROPERTIES& props = preset.layers[L].properties;
-        if (props.playable == 0 || preset.featureMatrix[L].mute != 0 || props.trigMode != (down ? 2 : 3)) continue;
+        if (loadShared(props.playable) == 0 || preset.featureMatrix[L].mute != 0 || props.trigMode != (down ? 2 : 3)) continue;
         if (passesLayerProbability(L))
         {
             releaseLayerNoteVoices(L, 60, 0);

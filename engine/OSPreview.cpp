@@ -15,7 +15,7 @@ void OS::playPreviewNote(int layer, int note, int startDelay)
 
 void OS::addPreviewNote(int layer, int note, int startDelay) noexcept
 {
-    if (layer < 0 || layer >= kNumLayers || preset.layers[layer].properties.playable == 0) return;
+    if (layer < 0 || layer >= kNumLayers || loadShared(preset.layers[layer].properties.playable) == 0) return;
     for (auto& slot : previewNotes)
         if (slot.note < 0)
         {
