@@ -249,16 +249,17 @@ void OS::triggerLayerModulators(int v, LayerDSP& dsp, const LAY_PRESET& lay) noe
             s.noteOn(v);
         return;
     }
+    // The editor writes the trigger bytes meanwhile.
     for (int k = 0; k < LayerDSP::kNumMultistage; ++k)
     {
-        if (lay.envelopes[k].trigger == 1)
+        if (loadShared(lay.envelopes[k].trigger) == 1)
             dsp.multistageEnvelope[k].noteOn(v);
         else
             dsp.multistageEnvelope[k].copyVoice(IDSPModule::kGlobalVoice, v);
     }
     for (int k = 0; k < LayerDSP::kNumSteps; ++k)
     {
-        if (lay.stepLfos[k].trigger == 1)
+        if (loadShared(lay.stepLfos[k].trigger) == 1)
             dsp.stepSource[k].noteOn(v);
         else
             dsp.stepSource[k].copyVoice(IDSPModule::kGlobalVoice, v);

@@ -26,12 +26,14 @@ bool CModSource_DAHDSR::init()
 {
     IDSPModule::init();
     reset();
-    delay = attack = hold = decay = 0.0f;
-    sustain = 1.0f;
-    release = 0.5f;
-    attackCurved = curvedDecay = false;
-    timeScale = 15.0f;
-    attackShape = 0.7f;
+    for (float* time : {&delay, &attack, &hold, &decay})
+        storeShared(*time, 0.0f);
+    storeShared(sustain, 1.0f);
+    storeShared(release, 0.5f);
+    storeShared(attackCurved, false);
+    storeShared(curvedDecay, false);
+    storeShared(timeScale, 15.0f);
+    storeShared(attackShape, 0.7f);
     initialised = true;
     return true;
 }
@@ -47,34 +49,34 @@ void CModSource_DAHDSR::setParameter(int index, float value)
     switch (index)
     {
     case 0:
-        delay = value;
+        storeShared(delay, value);
         break;
     case 1:
-        attack = value;
+        storeShared(attack, value);
         break;
     case 2:
-        hold = value;
+        storeShared(hold, value);
         break;
     case 3:
-        decay = value;
+        storeShared(decay, value);
         break;
     case 4:
-        sustain = value * value;
+        storeShared(sustain, value * value);
         break;
     case 5:
-        release = value;
+        storeShared(release, value);
         break;
     case 6:
-        attackCurved = value >= 0.5f;
+        storeShared(attackCurved, value >= 0.5f);
         break;
     case 7:
-        curvedDecay = value >= 0.5f;
+        storeShared(curvedDecay, value >= 0.5f);
         break;
     case 8:
-        timeScale = value;
+        storeShared(timeScale, value);
         break;
     case 9:
-        attackShape = value;
+        storeShared(attackShape, value);
         break;
     default:
         break;
@@ -86,25 +88,25 @@ float CModSource_DAHDSR::getParameter(int index)
     switch (index)
     {
     case 0:
-        return delay;
+        return loadShared(delay);
     case 1:
-        return attack;
+        return loadShared(attack);
     case 2:
-        return hold;
+        return loadShared(hold);
     case 3:
-        return decay;
+        return loadShared(decay);
     case 4:
-        return sustain;
+        return loadShared(sustain);
     case 5:
-        return release;
+        return loadShared(release);
     case 6:
-        return attackCurved ? 1.0f : 0.0f;
+        return loadShared(attackCurved) ? 1.0f : 0.0f;
     case 7:
-        return curvedDecay ? 1.0f : 0.0f;
+        return loadShared(curvedDecay) ? 1.0f : 0.0f;
     case 8:
-        return timeScale;
+        return loadShared(timeScale);
     case 9:
-        return attackShape;
+        return loadShared(attackShape);
     default:
         return 0.0f;
     }
@@ -125,14 +127,14 @@ float CModSource_DAHDSR::fallCurve(float p) noexcept
 
 float CModSource_DAHDSR::attackLevel(float p) const noexcept
 {
-    if (!attackCurved) return p;
-    const float c = attackShape;
+    if (!loadShared(attackCurved)) return p;
+    const float c = loadShared(attackShape);
     return (p - 1.0f) * (c + 1.0f) / (c * (1.0f - p) + 1.0f) + 1.0f;
 }
 
 bool CModSource_DAHDSR::step(DahdsrVoice& v, float time) const noexcept
 {
-    v.progress += time == 0.0f ? 1.0f : 1.0f / (time * time * time * timeScale * controlRate);
+    v.progress += time == 0.0f ? 1.0f : 1.0f / (time * time * time * loadShared(timeScale) * controlRate);
     return v.progress >= 1.0f;
 }
 
@@ -164,15 +166,15 @@ void CModSource_DAHDSR::tick(int voice) noexcept
     // The modulated times, each worked out only in the stages that read it: a held or releasing voice, the
     // most common, needs one or none of them.
     const float* m = v.modulation;
-    auto a = [&] { return limit01(attack + m[0]); };
-    auto h = [&] { return limit01(hold + m[1]); };
-    auto d = [&] { return limit01(decay + m[2]); };
-    auto s = [&] { return limit01(sustain + m[3]); };
+    auto a = [&] { return limit01(loadShared(attack) + m[0]); };
+    auto h = [&] { return limit01(loadShared(hold) + m[1]); };
+    auto d = [&] { return limit01(loadShared(decay) + m[2]); };
+    auto s = [&] { return limit01(loadShared(sustain) + m[3]); };
 
     if (v.stage == kStart)
     {
         v.progress = 0.0f;
-        if (delay != 0.0f)
+        if (loadShared(delay) != 0.0f)
         {
             v.stage = kDelay;
             v.level = 0.0f;
@@ -187,7 +189,7 @@ void CModSource_DAHDSR::tick(int voice) noexcept
     switch (v.stage)
     {
     case kDelay:
-        if (step(v, delay))
+        if (step(v, loadShared(delay)))
         {
             v.progress = 0.0f;
             enterAttack(v, a(), h(), d(), s());
@@ -251,7 +253,7 @@ void CModSource_DAHDSR::tick(int voice) noexcept
         break;
     case kRelease:
     {
-        const float r = std::min(release + v.modulation[4], 1.0f);
+        const float r = std::min(loadShared(release) + v.modulation[4], 1.0f);
         if (step(v, r < 0.0f ? 0.001f : r + 0.001f))
         {
             v.stage = kIdle;
@@ -270,13 +272,13 @@ void CModSource_DAHDSR::noteOff(int voice) noexcept
 {
     DahdsrVoice& v = voices[voice];
     if (v.stage == kIdle) return;
-    if (limit01(release + v.modulation[4]) == 0.0f)
+    if (limit01(loadShared(release) + v.modulation[4]) == 0.0f)
     {
         v.stage = kIdle;
         v.level = 0.0f;
         return;
     }
-    v.releaseStart = v.stage == kStart ? limit01(sustain + v.modulation[3]) : v.level;
+    v.releaseStart = v.stage == kStart ? limit01(loadShared(sustain) + v.modulation[3]) : v.level;
     v.progress = 0.0f;
     v.stage = kRelease;
 }

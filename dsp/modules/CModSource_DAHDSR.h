@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/SharedValues.h"
 #include "framework/IDSPModule.h"
 
 namespace Tarq
 {
-// Delay, attack, hold, decay, sustain and release, advanced once per control tick per voice.
+// Delay, attack, hold, decay, sustain and release, advanced once per control tick per voice. The parameters
+// are set while voices tick (a refresh sets delay and hold, the editor reads them back): both sides go through
+// storeShared / loadShared.
 class CModSource_DAHDSR : public IDSPModule
 {
   public:
@@ -51,10 +54,10 @@ class CModSource_DAHDSR : public IDSPModule
     // them every tick, and a call per value through the module interface cost more than the values.
     void setTimes(float a, float d, float s, float r) noexcept
     {
-        attack = a;
-        decay = d;
-        sustain = s * s;
-        release = r;
+        storeShared(attack, a);
+        storeShared(decay, d);
+        storeShared(sustain, s * s);
+        storeShared(release, r);
     }
     void tick(int voice) noexcept override;
     float getValue(int voice) noexcept override { return voices[voice].level; }
@@ -63,6 +66,8 @@ class CModSource_DAHDSR : public IDSPModule
     static float fallCurve(float p) noexcept;
 
     DahdsrVoice voices[kNumVoices];
+
+  private:
     float delay = 0.0f;
     float attack = 0.0f;
     float hold = 0.0f;
@@ -74,9 +79,8 @@ class CModSource_DAHDSR : public IDSPModule
     float timeScale = 15.0f;
     float attackShape = 0.7f;
 
-  private:
     bool step(DahdsrVoice& v, float time) const noexcept;
-    float fall(float p) const noexcept { return curvedDecay ? fallCurve(p) : 1.0f - p; }
+    float fall(float p) const noexcept { return loadShared(curvedDecay) ? fallCurve(p) : 1.0f - p; }
     float attackLevel(float p) const noexcept;
     void enterAttack(DahdsrVoice& v, float a, float h, float d, float s) const noexcept;
 };

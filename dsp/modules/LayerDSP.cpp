@@ -185,14 +185,14 @@ void LayerDSP::noteOn(int voice) noexcept
     ampEnvelope.noteOn(voice);
     for (auto& m : multistageEnvelope)
     {
-        if (m.envelope != nullptr && m.envelope->trigger == 1)
+        if (m.envelope != nullptr && loadShared(m.envelope->trigger) == 1)
             m.noteOn(voice);
         else
             m.copyVoice(IDSPModule::kGlobalVoice, voice);
     }
     for (auto& s : stepSource)
     {
-        if (s.envelope != nullptr && s.envelope->trigger == 1)
+        if (s.envelope != nullptr && loadShared(s.envelope->trigger) == 1)
             s.noteOn(voice);
         else
             s.copyVoice(IDSPModule::kGlobalVoice, voice);

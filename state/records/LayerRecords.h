@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/records/PatternRecords.h"
+#include "foundation/SharedValues.h"
 #include "state/records/RecordTypes.h"
 
 #include <cstddef>
@@ -134,9 +135,10 @@ struct MULTISTAGE_ENV_PRESET
     Tarq::u8 legacy;      // the bipolar output maps the depth first
     Tarq::u8 settings1552[4];
 
-    Tarq::f32 pointTime(int k) const noexcept { return points[3 * k]; }
-    Tarq::f32 pointLevel(int k) const noexcept { return points[3 * k + 1]; }
-    Tarq::f32 pointCurve(int k) const noexcept { return points[3 * k + 2]; }
+    // Atomic loads: the modules read the points while the editor draws them.
+    Tarq::f32 pointTime(int k) const noexcept { return Tarq::loadShared(points[3 * k]); }
+    Tarq::f32 pointLevel(int k) const noexcept { return Tarq::loadShared(points[3 * k + 1]); }
+    Tarq::f32 pointCurve(int k) const noexcept { return Tarq::loadShared(points[3 * k + 2]); }
 };
 
 constexpr int kStepLfoMaxSteps = 32;
@@ -153,7 +155,8 @@ struct STEPSEQUENCER_PRESET
     Tarq::i8 depth;
     Tarq::u8 unused73[3];
 
-    Tarq::i8 stepValue(int k) const noexcept { return Tarq::i8(steps[2 * k]); }
+    // An atomic load: the modules read the steps while the editor draws them.
+    Tarq::i8 stepValue(int k) const noexcept { return Tarq::i8(Tarq::loadShared(steps[2 * k])); }
 };
 
 struct FUNCMATRIX_SLOT

@@ -558,6 +558,8 @@ TEST(EngineConcurrencyThreaded, FxGroupEditsWhileRenderingAndLoadingKeepTheRecor
     host.join();
     EXPECT_GT(loads.load(), 0);
     EXPECT_GT(s.blocks, 0);
+    // The watchdog makes what a load left on its own thread: the checks hold the loads' lock, which keeps it out.
+    const auto settled = h.os.lockStateLoads();
     for (int g = 0; g < OS::kNumFxChains; ++g)
     {
         const auto& prop = h.os.preset.fxGroups[g].chain.prop;
