@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <numeric>
 
 namespace Tarq
 {
@@ -46,6 +47,14 @@ std::shared_ptr<SampleEditorEngine> SampleEditorEngine::makeWorkingCopy() const
     copy->sources = sources;
     copy->sourceInfo = sourceInfo;
     copy->contentList = contentList;
+    copy->madeAtMoves = zoneMoves;
+    copy->origins.resize(std::size_t(UserSampleRecords::kMaxVariations));
+    for (std::size_t v = 0; v < copy->origins.size(); ++v)
+    {
+        auto& known = copy->origins[v];
+        known.resize(std::min<std::size_t>(records->variations[v].prop.zoneCount, UserSampleRecords::kMaxZones));
+        std::iota(known.begin(), known.end(), 0);
+    }
     return copy;
 }
 
@@ -53,10 +62,30 @@ void SampleEditorEngine::takeOver(SampleEditorEngine& copy)
 {
     // The player may be reading one of the old buffers on the audio thread.
     audition.stop();
+    std::vector<int> counts;
+    for (const auto& v : records->variations)
+        counts.push_back(v.prop.zoneCount);
     *records = *copy.records;
     sampleFile = copy.sampleFile;
     sources = copy.sources;
     sourceInfo = copy.sourceInfo;
+    // The listeners hear where the copy put the zones it started from; when this model moved its own zones
+    // meanwhile, none of them is where they think.
+    const bool movedHere = copy.madeAtMoves != zoneMoves;
+    for (int v = 0; v < UserSampleRecords::kMaxVariations; ++v)
+    {
+        const int count = records->variations[v].prop.zoneCount;
+        std::vector<int> order(std::size_t(std::max(count, 0)), -1);
+        if (!movedHere && std::size_t(v) < copy.origins.size())
+            std::copy_n(copy.origins[std::size_t(v)].begin(),
+                        std::min(order.size(), copy.origins[std::size_t(v)].size()), order.begin());
+        bool same = count == counts[std::size_t(v)];
+        for (std::size_t z = 0; same && z < order.size(); ++z)
+            same = order[z] == int(z);
+        if (same) continue;
+        ++zoneMoves;
+        listeners.call([&](Listener& l) { l.zonesReordered(*this, v, order); });
+    }
     listeners.call([this](Listener& l) { l.fileChanged(*this); });
 }
 
@@ -71,6 +100,7 @@ void SampleEditorEngine::clear()
 {
     sampleFile = juce::File();
     records->setDefaults();
+    forgetZones();
     clearSources();
     sourceInfo.clear();
     // Views hold pointers into the old sample's audio and records: they must learn that both are gone.
@@ -98,6 +128,7 @@ UserSampleFile::Status SampleEditorEngine::load(bool preloadSources)
 {
     const auto status = UserSampleFile::read(sampleFile, *records);
     if (status != UserSampleFile::Status::ok) return status;
+    forgetZones();
     clearSources();
     if (preloadSources)
         for (auto& v : records->variations)
@@ -112,6 +143,14 @@ bool SampleEditorEngine::save()
 {
     if (!hasFile()) return false;
     return UserSampleFile::write(sampleFile, *records);
+}
+
+void SampleEditorEngine::forgetZones()
+{
+    // Every zone is another one now: a working copy came from none of them, and its model's zones are not those.
+    ++zoneMoves;
+    for (auto& known : origins)
+        known.clear();
 }
 
 void SampleEditorEngine::clearSources()

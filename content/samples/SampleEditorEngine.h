@@ -80,8 +80,9 @@ class SampleEditorEngine
         virtual ~Listener() = default;
         // The file changed, was cleared or was read again: source buffers handed out before are gone.
         virtual void fileChanged(SampleEditorEngine& engine) = 0;
-        // A re-sort moved zones of a variation: the zone at index i came from index order[i]. currentZone
-        // already names the current zone's new place.
+        // Zones of a variation moved, came or went (a re-sort, an added, removed or imported zone): the zone now
+        // at index i was at index order[i] (-1, or an index past the zones there were: a new one); a zone whose
+        // index is nowhere in order is gone. currentZone already names the current zone's new place.
         virtual void zonesReordered(SampleEditorEngine&, int /*variation*/, const std::vector<int>& /*order*/) {}
     };
 
@@ -103,10 +104,11 @@ class SampleEditorEngine
     SAMPLE_PRESET& getZone(int v, int z) noexcept { return records->variations[v].zones[z]; }
 
     // A model of the same sample for another thread: the records, file and content list as they are now, and the
-    // sources decoded so far (shared: neither side changes them). No listeners and no live oscillator.
+    // sources decoded so far (shared: neither side changes them). No listeners and no live oscillator; it keeps
+    // track of where its zones go.
     std::shared_ptr<SampleEditorEngine> makeWorkingCopy() const;
-    // Takes over the records, file and sources of a working copy of this model; the listeners learn of it as of
-    // a load.
+    // Takes over the records, file and sources of a working copy of this model; the listeners hear where the copy
+    // moved the zones, then learn of it as of a load.
     void takeOver(SampleEditorEngine& copy);
 
     // File and listeners.
@@ -170,8 +172,8 @@ class SampleEditorEngine
     juce::String getContentNameForSampleFolder(const juce::String& folder) const;
     const juce::Array<ContentListEntry>& getContentList() const noexcept { return contentList; }
 
-    // Zone editing.
-    void addZone(const juce::String& sourceName, i32 start, i32 end);
+    // Zone editing. The new zone's index, -1 when none was added.
+    int addZone(const juce::String& sourceName, i32 start, i32 end);
     // The whole file as one looping zone; nothing is added when its decode is stopped, or when the file is refused
     // (why, in refusal when given).
     void addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop = {},
@@ -183,6 +185,11 @@ class SampleEditorEngine
     // The same for a variation of the model; the current zone follows its zone, and the listeners hear of
     // every move.
     void updateKeyRanges(int variation);
+    // Adds a copy of the zone to the variation (which variationCount then holds) and lays out its keys; the
+    // copy's index, -1 when the variation is full.
+    int insertZone(int variation, SAMPLE_PRESET zone);
+    // The last zone takes the removed one's place; the current zone stays on its zone, and when it is the one
+    // removed the zone now at its index (the last, past the end) is current.
     void removeZone(int variation, int zone);
     // Cuts zone z's source again at its onsets with the import's beat sensitivity: every zone of the variation
     // on that source is replaced by one zone per slice, rooted from the import's first root upwards.
@@ -207,6 +214,8 @@ class SampleEditorEngine
     RenderResult renderMultisample(const juce::File& target, const juce::String& folderName, const juce::String& base);
     RenderResult renderWavetable(const juce::File& target, const juce::String& folderName, const juce::String& base);
     void clearSources();
+    // The records were read or reset: no zone is one the listeners or a working copy's origins know.
+    void forgetZones();
     void loadContentList();
     void fillNewZone(SAMPLE_PRESET& zone, const juce::String& sourceName) const;
     // The audio-file import's slices, root keys and loops of a decoded source; may throw std::bad_alloc.
@@ -219,6 +228,9 @@ class SampleEditorEngine
     // Decodes the source and fills the next free record of the current variation; null when either fails.
     SAMPLE_PRESET* startZone(const juce::String& sourceName, juce::AudioBuffer<float>*& source,
                              const std::function<bool()>& shouldStop = {}, juce::String* refusal = nullptr);
+    // Sorts the variation and tells where its zones went: record i was record from[i] when the listeners last
+    // heard, and `removed` (-1: none) went since. The current zone follows its zone. The order heard.
+    std::vector<int> settleZones(int variation, const std::vector<int>& from, int removed = -1);
 
     NoteNameFunction noteName;
     std::unique_ptr<UserSampleRecords> records;
@@ -233,5 +245,10 @@ class SampleEditorEngine
     ZoneAuditionPlayer audition;
     juce::Array<ContentListEntry> contentList;
     juce::ListenerList<Listener> listeners;
+    // Counts the moves of zones the listeners heard of (and reads and resets of the records).
+    u64 zoneMoves = 0;
+    u64 madeAtMoves = 0; // a working copy's: its model's count when the copy was made
+    // A working copy's: per variation, the index each zone had in the model it was copied from (-1: new).
+    std::vector<std::vector<int>> origins;
 };
 } // namespace Tarq

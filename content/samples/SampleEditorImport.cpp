@@ -66,9 +66,11 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
                ".";
     };
     std::unique_ptr<UserSampleRecords> before;
+    std::vector<std::vector<int>> originsBefore;
     try
     {
         before = std::make_unique<UserSampleRecords>(*records);
+        originsBefore = origins;
     }
     catch (const std::bad_alloc&)
     {
@@ -83,6 +85,7 @@ juce::String SampleEditorEngine::importAudioFile(const juce::File& file, int roo
     catch (const std::bad_alloc&)
     {
         *records = *before;
+        origins = std::move(originsBefore);
         return refused();
     }
 }

@@ -32,11 +32,17 @@ SAMPLE_PRESET* nextZoneOfCurrentVariation(UserSampleRecords& r)
     return var.prop.zoneCount < UserSampleRecords::kMaxZones ? &var.zones[var.prop.zoneCount] : nullptr;
 }
 
-// Counts the filled record in and lays the keys out again.
-void commitZone(SampleEditorEngine& engine, UserSampleRecords& r)
+std::vector<int> firstIndices(int count)
 {
-    ++r.variations[r.props.currentVariation].prop.zoneCount;
-    engine.updateKeyRanges(r.props.currentVariation);
+    std::vector<int> indices(std::size_t(std::max(count, 0)));
+    std::iota(indices.begin(), indices.end(), 0);
+    return indices;
+}
+
+int indexOf(const std::vector<int>& order, int from)
+{
+    const auto at = std::find(order.begin(), order.end(), from);
+    return at != order.end() ? int(at - order.begin()) : -1;
 }
 } // namespace
 
@@ -62,11 +68,11 @@ SAMPLE_PRESET* SampleEditorEngine::startZone(const juce::String& sourceName, juc
     return zone;
 }
 
-void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 end)
+int SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 end)
 {
     juce::AudioBuffer<float>* source = nullptr;
     auto* next = startZone(sourceName, source);
-    if (next == nullptr) return;
+    if (next == nullptr) return -1;
     auto& r = *records;
     auto& zone = *next;
     zone.start = start;
@@ -91,7 +97,7 @@ void SampleEditorEngine::addZone(const juce::String& sourceName, i32 start, i32 
             zone.loopOn = 1;
         }
     }
-    commitZone(*this, r);
+    return insertZone(r.props.currentVariation, zone);
 }
 
 void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const std::function<bool()>& shouldStop,
@@ -122,7 +128,7 @@ void SampleEditorEngine::addWavetableSource(const juce::File& audioFile, const s
     // The last 1024 frames form the cycle when the file says nothing; a loop start outside the zone is not
     // a cycle either.
     if (zone.loopStart < 0 || zone.loopStart >= zone.end) zone.loopStart = std::max(zone.end, 1024) - 1024;
-    commitZone(*this, r);
+    insertZone(r.props.currentVariation, zone);
 }
 
 int SampleEditorEngine::chooseRootKey(std::optional<int> detected) const
@@ -171,15 +177,54 @@ std::vector<int> SampleEditorEngine::updateKeyRanges(VARIATION_PROP_PRESET& vari
 void SampleEditorEngine::updateKeyRanges(int variation)
 {
     variation = juce::jlimit(0, UserSampleRecords::kMaxVariations - 1, variation);
+    settleZones(variation, firstIndices(records->variations[variation].prop.zoneCount));
+}
+
+std::vector<int> SampleEditorEngine::settleZones(int variation, const std::vector<int>& from, int removed)
+{
     auto& v = records->variations[variation];
-    const auto order = updateKeyRanges(v.prop, v.zones);
-    if (std::is_sorted(order.begin(), order.end())) return;
-    // The current zone is the zone the user edits, wherever the sort moves it.
+    const auto sorted = updateKeyRanges(v.prop, v.zones);
+    std::vector<int> order(sorted.size());
+    for (std::size_t z = 0; z < sorted.size(); ++z)
+    {
+        const auto was = std::size_t(sorted[z]);
+        order[z] = was < from.size() ? from[was] : int(was);
+    }
+    if (removed < 0 && order == firstIndices(int(order.size()))) return order;
+    // The current zone is the zone the user edits, wherever the sort moves it; when it went, the zone now in
+    // its place is.
     auto& props = records->props;
     if (variation == props.currentVariation)
-        if (const auto at = std::find(order.begin(), order.end(), int(props.currentZone)); at != order.end())
-            props.currentZone = u16(at - order.begin());
+    {
+        if (const int at = indexOf(order, props.currentZone); at >= 0)
+            props.currentZone = u16(at);
+        else if (props.currentZone == removed && !order.empty())
+            props.currentZone = u16(std::min<int>(props.currentZone, int(order.size()) - 1));
+    }
+    ++zoneMoves;
+    if (!origins.empty())
+    {
+        auto& known = origins[std::size_t(variation)];
+        std::vector<int> next(order.size(), -1);
+        for (std::size_t z = 0; z < order.size(); ++z)
+            if (order[z] >= 0 && std::size_t(order[z]) < known.size()) next[z] = known[std::size_t(order[z])];
+        known = std::move(next);
+    }
     listeners.call([&](Listener& l) { l.zonesReordered(*this, variation, order); });
+    return order;
+}
+
+int SampleEditorEngine::insertZone(int variation, SAMPLE_PRESET zone)
+{
+    if (variation < 0 || variation >= UserSampleRecords::kMaxVariations) return -1;
+    auto& r = *records;
+    if (r.props.variationCount <= variation) r.props.variationCount = u8(variation + 1);
+    auto& v = r.variations[variation];
+    const int c = v.prop.zoneCount;
+    if (c >= UserSampleRecords::kMaxZones) return -1;
+    v.zones[c] = zone;
+    v.prop.zoneCount = u16(c + 1);
+    return indexOf(settleZones(variation, firstIndices(c + 1)), c);
 }
 
 void SampleEditorEngine::removeZone(int variation, int zone)
@@ -189,6 +234,9 @@ void SampleEditorEngine::removeZone(int variation, int zone)
     auto& v = r.variations[variation];
     const int c = v.prop.zoneCount;
     if (zone < 0 || zone >= c) return;
+    // The listeners hear that the last zone took the removed one's place.
+    auto from = firstIndices(c - 1);
+    if (zone < c - 1) from[std::size_t(zone)] = c - 1;
     if (c >= 2) v.zones[zone] = v.zones[c - 1];
     UserSampleRecords::setEmptyZone(v.zones[c - 1]);
     v.prop.zoneCount = u16(c - 1);
@@ -198,11 +246,8 @@ void SampleEditorEngine::removeZone(int variation, int zone)
         if (variation > 0 && r.props.variationCount == variation + 1) r.props.variationCount = u8(variation);
     }
     else if (r.props.currentZone >= c - 1)
-    {
-        r.props.currentZone = u16(c - 2);
         r.props.secondZone = 0xFFFF;
-    }
-    updateKeyRanges(variation);
+    settleZones(variation, from, zone);
 }
 
 i32 SampleEditorEngine::getMaxLoopCrossfade(const SAMPLE_PRESET& zone) const

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -199,6 +200,7 @@ class SampleEditorPages : public EditorLibraryFixture
         int variation, root, low, high;
         bool enabled = true;
         int start = 0, end = -1; // -1: the whole file
+        const char* source = "a.wav"; // "a.wav" holds the sine, any other name a second of silence
     };
     GUI_UserSamples& openUserSample(const std::vector<ZoneOf>& zones, const juce::String& name = "Keys",
                                     const std::function<float(int)>& audio = {})
@@ -211,15 +213,21 @@ class SampleEditorPages : public EditorLibraryFixture
             juce::WavAudioFormat format;
             writeAudioFile(folder.getChildFile("a.wav"), format, 1, 44100, 44100.0, {}, [&audio](int, int i) { return audio(i); });
         }
+        for (const auto& z : zones)
+            if (const auto silent = folder.getChildFile(z.source); z.source != juce::String("a.wav") && !silent.existsAsFile())
+            {
+                juce::WavAudioFormat format;
+                writeAudioFile(silent, format, 1, 44100, 44100.0, {}, [](int, int) { return 0.0f; });
+            }
         auto model = makeEngine();
         model->setFile(folder.getChildFile(name + ".sample"));
         for (const auto& z : zones)
         {
             auto& v = model->getVariation(z.variation);
             auto& zone = v.zones[v.prop.zoneCount++];
-            zone.setSourceName("a.wav");
+            zone.setSourceName(z.source);
             zone.start = z.start;
-            zone.end = z.end >= 0 ? z.end : model->getSourceBuffer("a.wav")->getNumSamples();
+            zone.end = z.end >= 0 ? z.end : model->getSourceBuffer(z.source)->getNumSamples();
             zone.loopStart = zone.start;
             zone.rootKey = z.root;
             zone.sampleRate = 44100;
@@ -950,6 +958,188 @@ TEST_F(SampleEditorPages, UndoOfARootThatReSortedTheZonesPutsBackTheZoneItChange
     EXPECT_EQ(model().getProps().currentZone, 0) << "the zone put back is current";
     EXPECT_EQ(page.zone.getSelectedId(), 1);
     EXPECT_EQ(page.root.getSelectedId(), 48 + 1);
+}
+
+// Every change of the zones' places the user can make keeps the undo steps on their zones: after a delete of a
+// zone that is not last, a re-slice, a zone made on the waveform, an import into the sample, a move to another
+// variation or the tree's delete of an audio file, each undo puts back the zone it names and leaves every other
+// zone as it was. A delete is a step of its own: its undo brings the zone back, and the zone's steps before it
+// are undone on it. The current zone stays on its zone (a new or moved one is current).
+TEST_F(SampleEditorPages, UndoAfterAChangeThatMovedTheZonesPutsBackTheZoneItNames)
+{
+    using RootAndStart = std::pair<int, int>;
+    using Zones = std::vector<RootAndStart>;
+    // A zone made on the waveform starts where the pointer was: its start stands as -1 below.
+    int made = -1;
+    const auto zonesOf = [&](int v)
+    {
+        Zones zones;
+        for (int z = 0; z < model().getVariation(v).prop.zoneCount; ++z)
+        {
+            const auto& zone = model().getZone(v, z);
+            zones.emplace_back(zone.rootKey, zone.start == made ? -1 : zone.start);
+        }
+        return zones;
+    };
+    const auto barOf = [](GUI_UserSamples& page, int zone) -> GUI_SampleHeader::Header*
+    {
+        for (const auto& bar : page.display.header.getHeaders())
+            if (bar->getZone() == zone) return bar.get();
+        return nullptr;
+    };
+    const auto writeFlute = [&] { return writeSine("Flute.wav", 100.0); }; // 441 Hz: detected as key 69
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> edits; // zone and its new root, chosen in the zone and root boxes
+        std::function<void(GUI_UserSamples&, const juce::File& folder)> change;
+        RootAndStart current;         // the current zone after the change
+        std::vector<Zones> afterUndo; // variation 0 after each undo
+    };
+    const std::vector<Case> cases{
+        {"the zone bar's delete of the first zone, an edited one",
+         {{0, 50}, {3, 86}},
+         [&](GUI_UserSamples& page, const juce::File&)
+         {
+             auto* bar = barOf(page, 0);
+             ASSERT_NE(bar, nullptr);
+             click(bar->close);
+             ASSERT_EQ(zonesOf(0), (Zones{{60, 1000}, {72, 10000}, {86, 20000}})) << "the last zone filled the gap";
+         },
+         {86, 20000},
+         {{{50, 0}, {60, 1000}, {72, 10000}, {86, 20000}},
+          {{50, 0}, {60, 1000}, {72, 10000}, {84, 20000}},
+          {{48, 0}, {60, 1000}, {72, 10000}, {84, 20000}}}},
+        {"a re-slice of another file's zone",
+         {{3, 86}},
+         [&](GUI_UserSamples& page, const juce::File&)
+         {
+             page.zone.setSelectedId(2, juce::sendNotificationSync);
+             page.toolbar.beats.setValue(40.0, juce::sendNotificationSync);
+             GuiTest::pump(30);
+             // The silent file is one slice, rooted on the first free key from 21.
+             ASSERT_EQ(zonesOf(0), (Zones{{21, 0}, {48, 0}, {72, 10000}, {86, 20000}}));
+         },
+         {-1, -1},
+         {{{21, 0}, {48, 0}, {72, 10000}, {84, 20000}}}},
+        {"a zone made by a double click on the waveform",
+         {{3, 127}},
+         [&](GUI_UserSamples& page, const juce::File&)
+         {
+             auto& display = page.display;
+             display.renderer.setView(0.0, 44100.0);
+             GuiTest::pump(150);
+             const juce::Point<float> p(float(display.renderer.getX()) + display.renderer.frameToX(36000.0),
+                                        float(display.renderer.getY() + 10));
+             display.mouseDown(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+             display.mouseDoubleClick(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+             display.mouseUp(GuiTest::mouseAt(display, p, juce::ModifierKeys::leftButtonModifier, 2));
+             GuiTest::pump(30);
+             ASSERT_EQ(model().getVariation(0).prop.zoneCount, 5);
+             for (int z = 0; z < 5; ++z)
+                 if (std::abs(model().getZone(0, z).start - 36000) < 200) made = model().getZone(0, z).start;
+             // No note is found in so short a stretch: the zone takes the highest free root.
+             ASSERT_EQ(zonesOf(0), (Zones{{48, 0}, {60, 1000}, {72, 10000}, {126, -1}, {127, 20000}}));
+         },
+         {126, -1},
+         {{{48, 0}, {60, 1000}, {72, 10000}, {84, 20000}, {126, -1}}}},
+        {"an import of an audio file into the sample",
+         {{3, 86}},
+         [&](GUI_UserSamples& page, const juce::File&)
+         {
+             const auto wav = writeFlute();
+             page.fileDragEnter({wav.getFullPathName()}, 10, 10);
+             page.filesDropped({wav.getFullPathName()}, 10, 10);
+             auto* dialog = findImportDialog(*editor->getSkinSupport());
+             ASSERT_NE(dialog, nullptr);
+             dialog->getButton(1).triggerClick();
+             ASSERT_TRUE(GuiTest::runUntil([&] { return !ImportGate::isBusy(engine()); }, 10000));
+             GuiTest::pump(50);
+             ASSERT_EQ(model().getVariation(0).prop.zoneCount, 5);
+         },
+         {86, 20000},
+         {{{48, 0}, {60, 1000}, {69, 0}, {72, 10000}, {84, 20000}}}},
+        {"a move of the first zone to another variation",
+         {{3, 86}},
+         [&](GUI_UserSamples& page, const juce::File&)
+         {
+             auto* bar = barOf(page, 0);
+             ASSERT_NE(bar, nullptr);
+             bar->moveToVariation(1); // what the bar's menu runs
+             GuiTest::pump(30);
+             ASSERT_EQ(zonesOf(1), (Zones{{30, 30000}, {35, 31000}, {40, 32000}, {48, 0}}));
+         },
+         {48, 0},
+         {{{60, 1000}, {72, 10000}, {84, 20000}}}},
+        {"the tree's delete of the second zone's audio file",
+         {{3, 86}},
+         [&](GUI_UserSamples& page, const juce::File& folder)
+         {
+             engine().preferences->confirmFileOps = false;
+             auto* row = dynamic_cast<GUI_UserSamplesTree::AudioFileTreeViewItem*>(
+                 page.tree.findItem(folder.getChildFile("b.wav").getFullPathName()));
+             ASSERT_NE(row, nullptr);
+             actionOf(row->createMenu(), "Delete...")();
+             GuiTest::pump(50);
+             ASSERT_EQ(model().getVariation(0).prop.zoneCount, 3);
+         },
+         {86, 20000},
+         {{{48, 0}, {72, 10000}, {84, 20000}}}},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto name = "Moves" + juce::String(++n);
+        auto& page = openUserSample({{0, 48, 0, 53, true, 0, 5000},
+                                     {0, 60, 54, 65, true, 1000, -1, "b.wav"},
+                                     {0, 72, 66, 77, true, 10000, 15000},
+                                     {0, 84, 78, 127, true, 20000, 25000},
+                                     {1, 30, 0, 32, true, 30000},
+                                     {1, 35, 33, 37, true, 31000},
+                                     {1, 40, 38, 127, true, 32000}},
+                                    name);
+        for (const auto& [zone, root] : c.edits)
+        {
+            page.zone.setSelectedId(zone + 1, juce::sendNotificationSync);
+            page.root.setSelectedId(root + 1, juce::sendNotificationSync);
+            GuiTest::pump(30);
+            ASSERT_EQ(model().getZone(0, zone).rootKey, root) << "an edit that keeps its zone's place";
+        }
+        c.change(page, Samples::getSampleFolder("User Samples").getChildFile(name));
+        if (testing::Test::HasFatalFailure()) return;
+        const auto& props = model().getProps();
+        if (c.current.first >= 0)
+        {
+            const auto& current = model().getZone(props.currentVariation, props.currentZone);
+            EXPECT_EQ(RootAndStart(current.rootKey, current.start == made ? -1 : current.start), c.current)
+                << "the current zone";
+        }
+        // A zone is told apart by its file and start.
+        const auto endsOf = [&]
+        {
+            std::map<std::pair<juce::String, int>, int> ends;
+            for (int z = 0; z < model().getVariation(0).prop.zoneCount; ++z)
+            {
+                const auto& zone = model().getZone(0, z);
+                ends[{zone.getSourceName(), zone.start}] = zone.end;
+            }
+            return ends;
+        };
+        for (std::size_t u = 0; u < c.afterUndo.size(); ++u)
+        {
+            const auto before = endsOf();
+            click(page.undo);
+            EXPECT_EQ(zonesOf(0), c.afterUndo[u]) << "undo " << u + 1;
+            for (const auto& [zone, end] : endsOf())
+            {
+                const auto was = before.find(zone);
+                if (was == before.end()) continue;
+                EXPECT_EQ(end, was->second) << "undo " << u + 1 << ": the end of " << zone.first << " from " << zone.second;
+            }
+        }
+        made = -1;
+    }
 }
 
 // Bars cover their zones' keys without overlapping neighbours; a bar is full strength when the zone that owns

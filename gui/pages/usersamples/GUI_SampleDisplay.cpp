@@ -535,10 +535,10 @@ void GUI_SampleDisplay::mouseDoubleClick(const juce::MouseEvent& e)
         if (zone.start <= q && q <= zone.end) return;
         if (q < zone.start && zone.start < end) end = q + 0.7 * (zone.start - q);
     }
-    const int before = engine.getVariation(v).prop.zoneCount;
-    engine.addZone(source, i32(q), i32(end));
-    if (engine.getVariation(v).prop.zoneCount == before) return;
-    props.currentZone = u16(before);
+    // The zones are kept in root order: the new one is wherever its root puts it.
+    const int made = engine.addZone(source, i32(q), i32(end));
+    if (made < 0) return;
+    props.currentZone = u16(made);
     props.selectedSource = -1;
     editor.directMemory.fieldChanged(&props.selectedSource);
     editor.directMemory.fieldChanged(&props.currentZone);

@@ -124,6 +124,7 @@ GUI_SampleHeader::Header::Header(OrvelEditor& e, SampleEditorEngine& model) : ed
         const int v = engine.getProps().currentVariation % 16, z = zone;
         auto* strip = findParentComponentOfClass<GUI_SampleHeader>();
         unbindZone();
+        if (strip != nullptr && strip->onBeforeDelete) strip->onBeforeDelete(v, z);
         engine.removeZone(v, z);
         if (strip != nullptr && strip->onZonesChanged) strip->onZonesChanged();
         // This bar may be gone once the strip lays itself out again.
@@ -219,23 +220,10 @@ bool GUI_SampleHeader::Header::copyToVariation(int target)
 {
     if (zone < 0 || target < 0 || target >= UserSampleRecords::kMaxVariations) return false;
     auto& props = engine.getProps();
-    if (props.variationCount <= target) props.variationCount = u8(target + 1);
-    auto& destination = engine.getVariation(target);
-    if (destination.prop.zoneCount >= UserSampleRecords::kMaxZones) return false;
-    const auto copied = engine.getZone(props.currentVariation % 16, zone);
-    destination.zones[destination.prop.zoneCount++] = copied;
-    engine.updateKeyRanges(target);
+    const int copy = engine.insertZone(target, engine.getZone(props.currentVariation % 16, zone));
+    if (copy < 0) return false;
     props.currentVariation = u8(target);
-    for (int z = 0; z < destination.prop.zoneCount; ++z)
-    {
-        const auto& candidate = destination.zones[z];
-        if (candidate.start == copied.start && candidate.end == copied.end && candidate.rootKey == copied.rootKey
-            && candidate.getSourceName() == copied.getSourceName())
-        {
-            props.currentZone = u16(z);
-            break;
-        }
-    }
+    props.currentZone = u16(copy);
     editor.directMemory.fieldChanged(&props.currentZone);
     editor.directMemory.fieldChanged(&props.currentVariation);
     zoomToZone(editor, engine, engine.getZone(target, props.currentZone));

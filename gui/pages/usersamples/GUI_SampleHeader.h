@@ -81,6 +81,8 @@ class GUI_SampleHeader : public juce::Component, private juce::AsyncUpdater
 
     // Re-renders the edited oscillator's sample after a zone was added or removed here.
     std::function<void()> onZonesChanged;
+    // A bar's delete is about to remove the zone (variation, zone): the page keeps an undo step of it.
+    std::function<void(int variation, int zone)> onBeforeDelete;
 
   private:
     float frameToX(double frame) const;

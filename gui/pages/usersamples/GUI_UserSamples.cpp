@@ -117,6 +117,7 @@ GUI_UserSamples::GUI_UserSamples(OrvelEditor& e)
         if (onClose) onClose();
     };
     display.onBeforeEdit = [this](const SAMPLE_PRESET& z) { rememberEdit(z); };
+    display.header.onBeforeDelete = [this](int v, int z) { rememberDelete(v, z); };
     display.onEdited = [this] { refresh(); };
     display.header.onZonesChanged = [this]
     {
@@ -262,7 +263,8 @@ bool GUI_UserSamples::undoLastEdit()
     if (edits.empty()) return false;
     const auto last = edits.back();
     edits.pop_back();
-    if (last.zone >= engine.getVariation(last.variation).prop.zoneCount) return false;
+    if (last.deletes) return undoDelete(last);
+    if (last.zone < 0 || last.zone >= engine.getVariation(last.variation).prop.zoneCount) return false;
     auto& z = engine.getZone(last.variation, last.zone);
     std::memcpy(&z, &last.before, sizeof(SAMPLE_PRESET));
     engine.updateKeyRanges(last.variation);
@@ -270,17 +272,57 @@ bool GUI_UserSamples::undoLastEdit()
     return true;
 }
 
+bool GUI_UserSamples::undoDelete(const Edit& deleted)
+{
+    // The zone comes back as it was, and the steps taken on it before its delete are on it again.
+    const int at = deleted.zone < 0 ? engine.insertZone(deleted.variation, deleted.before) : -1;
+    for (auto& edit : edits)
+        if (edit.deletion == deleted.deletion)
+        {
+            if (edit.zone < 0) edit.zone = at;
+            edit.deletion = 0;
+        }
+    // A full variation has no room for it: nothing can bring its steps' zone back.
+    std::erase_if(edits, [](const Edit& e) { return e.zone < 0; });
+    if (at < 0)
+    {
+        refresh();
+        return false;
+    }
+    zoneEdited(&engine.getZone(deleted.variation, at));
+    return true;
+}
+
 void GUI_UserSamples::rememberEdit(const SAMPLE_PRESET& z)
 {
-    // A drag is one step however many fields it moves; a long session keeps the last 100.
+    // A drag is one step however many fields it moves.
+    const int v = engine.getProps().currentVariation;
+    remember(v, int(&z - &engine.getZone(v, 0)));
+}
+
+GUI_UserSamples::Edit& GUI_UserSamples::remember(int variation, int index)
+{
+    // A long session keeps the last 100 steps.
     if (engine.getFile() != editedFile) edits.clear();
     editedFile = engine.getFile();
-    const int v = engine.getProps().currentVariation;
-    const int index = int(&z - &engine.getZone(v, 0));
-    Edit edit{v, index, {}};
-    std::memcpy(&edit.before, &z, sizeof(SAMPLE_PRESET));
+    Edit edit{variation, index, {}};
+    std::memcpy(&edit.before, &engine.getZone(variation, index), sizeof(SAMPLE_PRESET));
     edits.push_back(edit);
     if (edits.size() > 100) edits.erase(edits.begin());
+    return edits.back();
+}
+
+void GUI_UserSamples::rememberDelete(int variation, int index)
+{
+    // A delete is a step of its own; the zone's earlier steps wait for its undo, which brings the zone back.
+    if (variation < 0 || variation >= UserSampleRecords::kMaxVariations || index < 0
+        || index >= engine.getVariation(variation).prop.zoneCount)
+        return;
+    auto& step = remember(variation, index);
+    step.deletes = true;
+    step.deletion = ++deletions;
+    for (auto& edit : edits)
+        if (edit.variation == variation && edit.zone == index) edit.deletion = step.deletion;
 }
 
 void GUI_UserSamples::zoneEdited(void* field)
@@ -333,11 +375,15 @@ void GUI_UserSamples::saveAndReload()
 
 void GUI_UserSamples::zonesReordered(SampleEditorEngine&, int variation, const std::vector<int>& order)
 {
-    // Undo steps name their zone by index: they go with it, or an undo would write over another zone.
+    // Undo steps name their zone by index: they go with it, or an undo would write over another zone. The steps
+    // of a zone that went wait for the undo of its delete; without one nothing brings the zone back, and they go.
     for (auto& edit : edits)
-        if (edit.variation == variation)
-            if (const auto at = std::find(order.begin(), order.end(), edit.zone); at != order.end())
-                edit.zone = int(at - order.begin());
+        if (edit.variation == variation && edit.zone >= 0)
+        {
+            const auto at = std::find(order.begin(), order.end(), edit.zone);
+            edit.zone = at != order.end() ? int(at - order.begin()) : -1;
+        }
+    std::erase_if(edits, [](const Edit& e) { return e.zone < 0 && e.deletion == 0; });
     // What a zone chosen in the zone box tells: every view of the current zone follows it.
     if (variation == engine.getProps().currentVariation)
         editor.directMemory.fieldChanged(&engine.getProps().currentZone);

@@ -83,8 +83,10 @@ class GUI_UserSamples : public SkinnedComponent,
   private:
     struct Edit
     {
-        int variation, zone;
-        SAMPLE_PRESET before;
+        int variation, zone; // zone -1: the zone is deleted
+        SAMPLE_PRESET before; // the zone before the edit; a delete's: the zone it deleted
+        int deletion = 0;     // the delete whose undo brings the zone back (a delete's own number)
+        bool deletes = false;
     };
 
     void timerCallback() override;
@@ -96,6 +98,9 @@ class GUI_UserSamples : public SkinnedComponent,
     void stopLiveUpdate();
     void saveAndReload();
     void rememberEdit(const SAMPLE_PRESET& zone);
+    Edit& remember(int variation, int index);
+    void rememberDelete(int variation, int index);
+    bool undoDelete(const Edit& deleted);
     void zoneEdited(void* field);
     // Adds audio files to the edited sample (a new one when there is none) behind the import's question; a
     // silent import asks only for the destination and puts the files from rootKey on (-1: detected).
@@ -110,6 +115,7 @@ class GUI_UserSamples : public SkinnedComponent,
     int dragState = 0; // 0 nothing dragged, 1 files it takes, 2 files it refuses
     bool liveUpdate = false;
     std::vector<Edit> edits;
+    int deletions = 0; // numbers the deletes kept as steps
     juce::File editedFile; // the sample the edits were made on
     LayoutSupport layout{*this};
 };
