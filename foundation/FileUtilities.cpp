@@ -112,6 +112,19 @@ bool isWritableFolder(const juce::File& folder)
     return wrote && deleted && created && removed;
 }
 
+bool createFolder(const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+    if (folder.isDirectory())
+        return true;
+    const auto parent = folder.getParentDirectory();
+    if (parent != folder && !createFolder(parent))
+        return false;
+    // A mkdir that finds the folder made meanwhile fails with EEXIST: the folder is there all the same.
+    return ::mkdir(folder.getFullPathName().toRawUTF8(), kFolderMask) == 0 || folder.isDirectory();
+}
+
 bool prepareSharedFolder()
 {
     // The content folder here is the user's own (see Paths): opening it to every user of the machine, as a

@@ -16,6 +16,9 @@ namespace Tarq
 // 0 when the path does not exist, else 8 plus 1 (searchable), 2 (writable) and 4 (readable).
 std::int32_t getAccessFlags(const juce::File& path);
 bool isWritableFolder(const juce::File& folder);
+// Creates the folder and its missing parents; true when it is there afterwards. Unlike juce::File::createDirectory,
+// which fails when another thread or process makes the same folder at that moment, such a race is no failure.
+bool createFolder(const juce::File& folder);
 // A file whose contents end: no folder, device, pipe or socket (links are followed). Paths that come from
 // files others made are checked with this before they are read, which could otherwise never finish.
 bool isRegularFile(const juce::File& file);

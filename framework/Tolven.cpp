@@ -921,7 +921,7 @@ bool Tolven::writeFxp(const juce::File& file, bool bank)
     putBig(&header[20], description->version);
     putBig(&header[headerSize - 4], u32(size));
 
-    if (file.isDirectory() || !file.getParentDirectory().createDirectory().wasOk())
+    if (file.isDirectory() || !createFolder(file.getParentDirectory()))
         return false;
     const juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
     const juce::File& scratch = temporary.getFile();

@@ -1,5 +1,6 @@
 #include "content/library/PresetScanner.h"
 
+#include "foundation/FileUtilities.h"
 #include "foundation/ProcessValues.h"
 
 #include <unordered_set>
@@ -55,7 +56,8 @@ void PresetNameCache::PresetScanner::run()
     if (content != juce::File())
     {
         const auto userFolder = content.getChildFile(PresetKeys::userPresetsFolder);
-        if (userFolder.createDirectory().wasOk() && userFolder.isDirectory() && !threadShouldExit())
+        // A save on the message thread may be making the same folder at this moment.
+        if (createFolder(userFolder) && !threadShouldExit())
             scanFolder(userFolder, PresetKeys::user);
     }
 

@@ -1,5 +1,6 @@
 #include "state/presets/ComponentPresetIO.h"
 
+#include "foundation/FileUtilities.h"
 #include "foundation/Logging.h"
 #include "foundation/Paths.h"
 #include "foundation/ProcessValues.h"
@@ -20,7 +21,8 @@ std::optional<juce::MemoryBlock> readBounded(const juce::File& file)
 
 bool writeAside(const juce::File& file, const void* data, size_t size)
 {
-    if (!file.getParentDirectory().createDirectory().wasOk()) return false;
+    // The preset scan makes the user presets folder on its own thread, also while a save runs.
+    if (!createFolder(file.getParentDirectory())) return false;
     juce::TemporaryFile temp(file, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out(temp.getFile());

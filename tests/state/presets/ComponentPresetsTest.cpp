@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace Tarq
 {
@@ -310,6 +314,36 @@ TEST(ComponentPresetsTest, FilesAreWrittenAsideAndReadWithinBounds)
     setUserFolder(previousUser);
     for (const auto* bad : {"", "a/b", "c:d"})
         EXPECT_FALSE(ComponentPresetIO::isUsableName(bad)) << bad;
+}
+
+// The preset scan makes the user presets folder on its own thread while a save may be making it too: whichever
+// comes second finds it made, and the save still succeeds.
+TEST(ComponentPresetsTest, SavesIntoAFolderOthersAreMakingAtTheSameMomentAllSucceed)
+{
+    const auto root = test::scratchFolder("component-presets-racing-folders");
+    constexpr int kRounds = 100;
+    constexpr int kSavers = 4;
+    int failed = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        // Two levels made at once: the round's folder and the user presets folder in it.
+        const auto folder = root.getChildFile(juce::String(round)).getChildFile("User presets");
+        const auto fileOf = [&](int saver) { return folder.getChildFile("Saver" + juce::String(saver) + ".ovf"); };
+        std::atomic<int> ready{0};
+        std::array<bool, kSavers> saved{};
+        std::vector<std::thread> savers;
+        for (int i = 0; i < kSavers; ++i)
+            savers.emplace_back([&, i] {
+                ready.fetch_add(1);
+                while (ready.load() < kSavers) std::this_thread::yield();
+                saved[size_t(i)] = ComponentPresetIO::writeAside(fileOf(i), "x", 1);
+            });
+        for (auto& saver : savers)
+            saver.join();
+        for (int i = 0; i < kSavers; ++i)
+            failed += saved[size_t(i)] && fileOf(i).loadFileAsString() == "x" ? 0 : 1;
+    }
+    EXPECT_EQ(failed, 0) << "of " << kRounds * kSavers << " saves";
 }
 
 TEST(ComponentPresetsTest, EngineLoadsEffectAndTranceGateFilesUnderItsLock)
