@@ -2176,14 +2176,7 @@ TEST_F(OscillatorPageThreaded, CancelledWavetableImportLeavesALoadedSoundsWaveta
         sampleSection().importWavetableFile(wav);
         ASSERT_TRUE(GuiTest::runUntil([&] { return !sampleSection().isImporting() && wavetableDialog() != nullptr; }, 5000));
         ASSERT_EQ(slotName(), "User Samples/&" + name);
-        // Pressed and let go at once, as the user's click (a triggered click would wait for the message loop).
-        const auto cancel = [&]
-        {
-            auto& button = wavetableDialog()->getButton(0);
-            const auto centre = button.getLocalBounds().getCentre().toFloat();
-            GuiTest::sendPointer(button, centre, juce::ModifierKeys::leftButtonModifier);
-            GuiTest::sendPointer(button, centre, {});
-        };
+        const auto cancel = [&] { GuiTest::clickWithPointer(wavetableDialog()->getButton(0)); };
         if (held)
             test::editDuringHeldLoad(engine(), load, cancel);
         else
