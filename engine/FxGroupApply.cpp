@@ -2,6 +2,7 @@
 
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
+#include "foundation/TextUtilities.h"
 
 #include <cstring>
 
@@ -92,5 +93,37 @@ bool applyFxGroupImpulse(OS& engine, int group, ImpulseChange change)
                                       chain.buildImpulseResponse(record, e.getInternalRate());
                                   chain.applyImpulsePreset();
                               });
+}
+
+namespace
+{
+IMPULSE_PRESET& impulseRecord(OS& engine, int group)
+{
+    return engine.currentPreset->fxGroups[group].chain.impulse;
+}
+} // namespace
+
+void putImportedImpulse(OS& engine, int group, const juce::String& name, std::shared_ptr<juce::String> replaced)
+{
+    if (group < 0 || group >= OS::kNumFxChains) return;
+    engine.applyEdit(
+        [&engine, group, name, replaced]
+        {
+            auto& field = impulseRecord(engine, group).name;
+            if (replaced != nullptr) *replaced = textFromField(field, sizeof field);
+            setText(field, name.toRawUTF8());
+        });
+}
+
+void replaceImportedImpulse(OS& engine, int group, const juce::String& from, std::shared_ptr<const juce::String> to)
+{
+    if (group < 0 || group >= OS::kNumFxChains || to == nullptr) return;
+    engine.applyEdit(
+        [&engine, group, from, to]
+        {
+            auto& field = impulseRecord(engine, group).name;
+            // An empty name is a group that played no impulse: it plays none again.
+            if (textFromField(field, sizeof field) == from) setText(field, to->toRawUTF8());
+        });
 }
 } // namespace OSHelpers::FX

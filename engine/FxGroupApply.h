@@ -1,5 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
 class OS;
 struct GLITCH_PATTERN;
 
@@ -33,4 +37,11 @@ enum class ImpulseChange
     file
 };
 bool applyFxGroupImpulse(OS& engine, int group, ImpulseChange change);
+
+// An imported impulse's name into the group's record, an edit; `replaced`, when given, is set to the name the record
+// held, as the edit runs. The caller's view of the name then reads the impulse (applyFxGroupImpulse).
+void putImportedImpulse(OS& engine, int group, const juce::String& name, std::shared_ptr<juce::String> replaced = {});
+// The record names `*to` in place of `from`, an edit that changes it only while it still names `from` when it runs:
+// a sound a load put in meanwhile keeps its own impulse.
+void replaceImportedImpulse(OS& engine, int group, const juce::String& from, std::shared_ptr<const juce::String> to);
 } // namespace OSHelpers::FX

@@ -28,20 +28,31 @@ void copyFilterSection(LAY_PRESET& to, const LAY_PRESET& from) noexcept
     to.amp = from.amp;
 }
 
-// A paste goes in as an edit (OS::applyEdit), with the voices stopped and the audio thread out while it replaces
-// what they play: now, or, while a load on another thread holds the records, by that load once it ends, from
+// A paste goes in as an edit (OS::applyEdit), with the audio thread out while it replaces what it plays: now, or,
+// while a load on another thread holds the records, by that load once it ends, into the records it leaves, from
 // what the clipboard held when it was asked for.
 template <typename Paste>
-void pasteAsEdit(OS& engine, const LayerClipboard& clipboard, int l, Paste paste)
+void pasteAsEdit(OS& engine, const LayerClipboard& clipboard, Paste paste)
 {
     engine.applyEdit(
-        [&engine, held = std::make_shared<const LayerClipboard>(clipboard), l, paste]
+        [&engine, held = std::make_shared<const LayerClipboard>(clipboard), paste]
         {
             engine.suspendAndLock();
             const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
-            engine.initEventPool();
-            paste(*held, engine.currentPreset->layers[l]);
+            paste(*held, *engine.currentPreset);
         });
+}
+
+// A layer's paste also stops the voices that play what it replaces.
+template <typename Paste>
+void pasteIntoLayer(OS& engine, const LayerClipboard& clipboard, int l, Paste paste)
+{
+    pasteAsEdit(engine, clipboard,
+                [&engine, l, paste](const LayerClipboard& held, OS_PRESET& p)
+                {
+                    engine.initEventPool();
+                    paste(held, p.layers[l]);
+                });
 }
 
 void copySettings(LAY_PRESET& to, const LAY_PRESET& from) noexcept
@@ -105,7 +116,7 @@ bool LayerClipboard::pasteLayer(OS& engine, LAY_PRESET& target)
     const int l = layerIndex(engine, target);
     if (layerCopied == 0 || l < 0)
         return false;
-    pasteAsEdit(engine, *this, l,
+    pasteIntoLayer(engine, *this, l,
                 [&engine](const LayerClipboard& copy, LAY_PRESET& pasted)
                 {
                     auto& p = *engine.currentPreset;
@@ -150,7 +161,7 @@ bool LayerClipboard::pasteFilters(OS& engine, LAY_PRESET& target)
     const int l = layerIndex(engine, target);
     if (filtersCopied == 0 || l < 0)
         return false;
-    pasteAsEdit(engine, *this, l,
+    pasteIntoLayer(engine, *this, l,
                 [](const LayerClipboard& copy, LAY_PRESET& pasted) { copyFilterSection(pasted, copy.layer); });
     return true;
 }
@@ -166,7 +177,7 @@ bool LayerClipboard::pasteLayerSettings(OS& engine, LAY_PRESET& target)
     const int l = layerIndex(engine, target);
     if (settingsCopied == 0 || l < 0)
         return false;
-    pasteAsEdit(engine, *this, l,
+    pasteIntoLayer(engine, *this, l,
                 [&engine](const LayerClipboard& copy, LAY_PRESET& pasted)
                 {
                     copySettings(pasted, copy.layer);
@@ -187,12 +198,16 @@ void LayerClipboard::copyArp(const OS_PRESET& preset, int l)
 
 bool LayerClipboard::pasteArp(OS& engine, OS_PRESET& preset, int l)
 {
-    if (arpCopied == 0 || l < -1 || l >= kNumLayers)
+    if (arpCopied == 0 || l < -1 || l >= kNumLayers || &preset != engine.currentPreset)
         return false;
-    (l < 0 ? preset.arp : preset.layers[l].arp) = arp;
-    (l < 0 ? preset.arpPattern : preset.layers[l].arpPattern) = arpPattern;
-    (l < 0 ? preset.sequence : preset.layers[l].sequence) = sequence;
-    engine.updateFromPreset();
+    pasteAsEdit(engine, *this,
+                [&engine, l](const LayerClipboard& copy, OS_PRESET& p)
+                {
+                    (l < 0 ? p.arp : p.layers[l].arp) = copy.arp;
+                    (l < 0 ? p.arpPattern : p.layers[l].arpPattern) = copy.arpPattern;
+                    (l < 0 ? p.sequence : p.layers[l].sequence) = copy.sequence;
+                    engine.updateFromPreset();
+                });
     return true;
 }
 

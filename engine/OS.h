@@ -183,7 +183,9 @@ public:
     // Deciphers the name block and the body of a version 3 to 5 blob in place and inflates its chunk stream;
     // empty (and the corrupted flag set) when the size bound or the compressed stream is wrong.
     std::vector<Tarq::u8> decodeBlobBody(std::vector<Tarq::u8>& blob, const Tarq::u32 key[4]);
-    // Runs the current state once through a bank save and load; false when no blob could be written.
+    // Runs the current state once through a bank save and load; false when no blob could be written. The layers
+    // keep the names the records give them: no file is loaded, so none names them (an undone load's sound is
+    // put back this way while the preset path still names the newer file).
     bool reloadCurrentState();
     // Writes the sound into a preset chunk and reads it back, which applies it as a loaded preset would.
     bool reloadPresetThroughChunk();
@@ -823,6 +825,8 @@ private:
 
     bool undoLockHeld = false;
     bool usesPreviewManager = false;
+    // Set while reloadCurrentState applies the records, under the loads' lock.
+    bool keepingLayerNames = false;
 
     double getConversionSampleRate() const noexcept override { return getTimeBlock().sampleRate; }
     void clearDecodeStatus() noexcept;

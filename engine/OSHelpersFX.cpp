@@ -40,21 +40,24 @@ Tarq::fx::Glitch* glitchOf(OS& engine, int group)
 
 void updateGlitchPatterns(OS& engine)
 {
-    using Tarq::fx::Glitch;
-    std::vector<float> tables(size_t(Glitch::kPatterns) * Glitch::kPoints);
     for (int g = 0; g < OS::kNumFxChains; ++g)
-    {
-        auto* glitch = glitchOf(engine, g);
-        if (glitch == nullptr) continue;
-        const GLITCH_PRESET& record = engine.currentPreset->fxGroups[g].chain.glitch;
-        for (int k = 0; k < Glitch::kPatterns; ++k)
-            renderGlitchTable(record.patterns[k], tables.data() + size_t(k) * Glitch::kPoints);
-        const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
-        // A table offered by an earlier edit is older than the record's.
-        glitch->dropOfferedPattern();
-        for (int k = 0; k < Glitch::kPatterns; ++k)
-            Glitch::fillPattern(glitch->pattern(k), tables.data() + size_t(k) * Glitch::kPoints);
-    }
+        updateGlitchPatterns(engine, g);
+}
+
+void updateGlitchPatterns(OS& engine, int group)
+{
+    using Tarq::fx::Glitch;
+    auto* glitch = glitchOf(engine, group);
+    if (glitch == nullptr) return;
+    std::vector<float> tables(size_t(Glitch::kPatterns) * Glitch::kPoints);
+    const GLITCH_PRESET& record = engine.currentPreset->fxGroups[group].chain.glitch;
+    for (int k = 0; k < Glitch::kPatterns; ++k)
+        renderGlitchTable(record.patterns[k], tables.data() + size_t(k) * Glitch::kPoints);
+    const Tarq::ScopedCriticalRegion lock(engine.getEngineLock());
+    // A table offered by an earlier edit is older than the record's.
+    glitch->dropOfferedPattern();
+    for (int k = 0; k < Glitch::kPatterns; ++k)
+        Glitch::fillPattern(glitch->pattern(k), tables.data() + size_t(k) * Glitch::kPoints);
 }
 
 void updateGlitchPattern(OS& engine, int group, int pattern)
@@ -282,21 +285,28 @@ void applyChains(OS& engine, const std::vector<int>& groups)
 // Group records the audio thread reads change inside the engine lock, in one entry with the chains made from them
 // (inside it, the chains' own changes are made at once). An edit's changes wait for the end of the edit, so the
 // writes wait with them: what the edit reads meanwhile is the records as they were. `refresh` (the layers, the
-// groups' LFOs and matrices, the latencies) runs once the entry is left, as after every edit.
-void changeGroups(OS& engine, std::function<void()> write, bool refresh)
+// groups' LFOs and matrices, the latencies) runs once the entry is left, as after every edit, and then the glitch
+// tables of the groups `renewed` names once it has run (those whose records went back to a new group's).
+void changeGroups(OS& engine, std::function<void()> write, bool refresh,
+                  std::function<std::vector<int>()> renewed = {})
 {
-    std::function<void()> after;
-    if (refresh) after = [&engine] { engine.updateFromPreset(); };
-    engine.getEngineLock().change(std::move(write), std::move(after));
+    engine.getEngineLock().change(std::move(write),
+                                  [&engine, refresh, renewed = std::move(renewed)]
+                                  {
+                                      if (refresh) engine.updateFromPreset();
+                                      if (renewed)
+                                          for (const int g : renewed())
+                                              updateGlitchPatterns(engine, g);
+                                  });
 }
 
-// A chain edit as the rule for edits makes it, with the refresh of the chains it names: the position `edit`
-// returns, or kLeftToLoad.
-int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()> edit)
+// A chain edit as the rule for edits makes it, with the refresh of the chains it names (and their glitch tables,
+// for an edit that writes a glitch's record): the position `edit` returns, or kLeftToLoad.
+int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()> edit, bool writesGlitch = false)
 {
     auto made = std::make_shared<int>(-1);
     const bool now = engine.applyEdit(
-        [&engine, made, edit = std::move(edit), refreshed = std::vector<int>(groups)]
+        [&engine, made, edit = std::move(edit), refreshed = std::vector<int>(groups), writesGlitch]
         {
             {
                 // The audio thread reads the names, the counts and the settings as it renders: they change inside
@@ -307,7 +317,10 @@ int chainEdit(OS& engine, std::initializer_list<int> groups, std::function<int()
             }
             if (*made >= 0)
                 for (const int g : refreshed)
+                {
                     refreshChain(engine, g);
+                    if (writesGlitch) updateGlitchPatterns(engine, g);
+                }
         });
     return now ? *made : kLeftToLoad;
 }
@@ -332,7 +345,8 @@ int addNewEffect(OS& engine, int group, int fxId, int insertType, int position)
                          if (const int slot = FXId::insertSlot(fxId); slot >= 0 && insertType >= 0)
                              chain.inserts[slot].prop.type = u8(insertType);
                          return insertEntry(engine, group, fxId, position);
-                     });
+                     },
+                     fxId == FXId::kGlitch);
 }
 
 int moveEffect(OS& engine, int fromGroup, int fxId, int toGroup, int position, bool keepSource)
@@ -350,7 +364,8 @@ int moveEffect(OS& engine, int fromGroup, int fxId, int toGroup, int position, b
                          std::memmove(copy.data, source.data, std::min(source.size, copy.size));
                          if (!keepSource) takeOut(engine, fromGroup, fxId);
                          return insertEntry(engine, toGroup, target, position);
-                     });
+                     },
+                     fxId == FXId::kGlitch);
 }
 
 void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept
@@ -421,7 +436,7 @@ void resetFXGroup(OS& engine, int group)
                     record.properties.active = active;
                     applyChains(engine, {group});
                 },
-                true);
+                true, [group] { return std::vector<int>{group}; });
         });
 }
 
@@ -512,7 +527,12 @@ std::pair<int, bool> routeLayer(OS& engine, int layer, std::function<int(const O
                     }
                     preset.layers[layer].properties.fxGroup = i8(group);
                 },
-                true);
+                true,
+                [made]
+                {
+                    if (!made->second) return std::vector<int>{};
+                    return std::vector<int>{made->first};
+                });
         });
     return *made;
 }

@@ -19,6 +19,9 @@ namespace OSHelpers::FX
 // Renders the 12 drawn patterns of every FX group's glitch record into that chain's glitch tables. Renders
 // off the lock and copies each chain's tables under it, so the audio thread never reads a half-written table.
 void updateGlitchPatterns(OS& engine);
+// The same for one group: after an edit that rewrites its glitch record as a whole (a reset, a new group, a glitch
+// added with its factory settings or carried over from another group).
+void updateGlitchPatterns(OS& engine, int group);
 // The same for one pattern of one group, from its record. An edit of a pattern goes through
 // applyFxGroupGlitchPattern, which writes the record and calls this under the rule for edits.
 void updateGlitchPattern(OS& engine, int group, int pattern);

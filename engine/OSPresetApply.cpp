@@ -395,7 +395,7 @@ void OS::applyPreset(bool legacy, bool isPreset, const OS_PRESET* previous)
             group.properties.active = 0;
     }
 
-    if (asyncPresetIO != nullptr && layerNames != nullptr)
+    if (asyncPresetIO != nullptr && layerNames != nullptr && !keepingLayerNames)
         nameLayers(p, asyncPresetIO->getPresetPath(), asyncPresetIO->getRelativePresetPath(),
                    storedVersion < kLayerNamesVersion, *layerNames);
 

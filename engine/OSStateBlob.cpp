@@ -335,6 +335,8 @@ bool OS::reloadThroughChunk(bool isPreset)
 
 bool OS::reloadCurrentState()
 {
+    const auto loads = lockStateLoads();
+    const juce::ScopedValueSetter<bool> keep(keepingLayerNames, true);
     return reloadThroughChunk(false);
 }
 

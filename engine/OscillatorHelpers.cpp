@@ -208,12 +208,14 @@ void resetOscillator(OS& engine, int slot)
         });
 }
 
-void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode, bool wavetable)
+void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode, bool wavetable,
+                       std::shared_ptr<juce::String> replaced)
 {
     if (slot < 0 || slot >= kNumOscillators) return;
     engine.applyEdit(
-        [&engine, slot, sampleName, variationMode, wavetable]
+        [&engine, slot, sampleName, variationMode, wavetable, replaced]
         {
+            if (replaced != nullptr) *replaced = slotName(engine.preset, slot);
             // The audio thread stays out until the record and its slot agree again.
             engine.suspendAndLock();
             const juce::ScopeGuard resume{[&engine] { engine.unlockAndResume(); }};
@@ -231,6 +233,18 @@ void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int
             if (variationMode >= 0) osc.variation = i8(variationMode);
             engine.loadOscillatorSample(slot, sampleName.toRawUTF8());
             if (retype) engine.updateFromPreset();
+        });
+}
+
+void takeBackImportedSample(OS& engine, int slot, const juce::String& imported,
+                            std::shared_ptr<const juce::String> replaced)
+{
+    if (slot < 0 || slot >= kNumOscillators || replaced == nullptr) return;
+    engine.applyEdit(
+        [&engine, slot, imported, replaced]
+        {
+            if (slotName(engine.preset, slot) != imported || replaced->isEmpty()) return;
+            engine.loadOscillatorSample(slot, replaced->toRawUTF8());
         });
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OS;
@@ -38,8 +39,13 @@ void resetOscillator(OS& engine, int slot);
 // An import's sample goes into the slot: a kind that plays sample zones (else the sample kind), or the wavetable
 // kind for a wavetable, the variation mode (a negative one keeps the slot's) and the sample. These are edits
 // (OS::applyEdit): a load that holds the records meanwhile makes them once it ends, on the slot it leaves.
+// `replaced`, when given, is set to the name the slot played before, as the edit runs.
 void putImportedSample(OS& engine, int slot, const juce::String& sampleName, int variationMode,
-                       bool wavetable = false);
+                       bool wavetable = false, std::shared_ptr<juce::String> replaced = {});
+// A cancelled import: the slot plays `replaced` again (the name putImportedSample set), an edit that changes the
+// slot only while it still plays `imported` when it runs; a sound a load put in meanwhile keeps its own.
+void takeBackImportedSample(OS& engine, int slot, const juce::String& imported,
+                            std::shared_ptr<const juce::String> replaced);
 
 // Where the FM page draws an operator, in grid cells, and which entries it feeds ("A" entry 3 ... "D" entry 0).
 struct FMOperatorPlacement

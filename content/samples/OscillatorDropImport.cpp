@@ -48,16 +48,14 @@ std::function<void(bool, const juce::String&)> makeWavetableCompletion(std::shar
             if (name.isNotEmpty()) host->showImportFailed(name);
             return;
         }
-        const auto previous = host->getOscillatorSampleName();
         host->putImportedSample(name, -1, true);
-        host->showWavetableDialog(*engine, audio, [host, engine, name, previous](bool accepted) {
-            finishWavetable(*host, *engine, name, previous, accepted);
+        host->showWavetableDialog(*engine, audio, [host, engine, name](bool accepted) {
+            finishWavetable(*host, *engine, name, accepted);
         });
     };
 }
 
-void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const juce::String& newName,
-                     const juce::String& previousName, bool accepted)
+void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const juce::String& newName, bool accepted)
 {
     if (accepted)
     {
@@ -76,7 +74,7 @@ void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const
     }
     else
     {
-        host.loadSample(previousName);
+        host.takeBackImportedSample(newName);
         OSHelpers::Samples::discardImportedSample(engine);
     }
     engine.clear();

@@ -12,13 +12,13 @@ class OscillatorDropHost
 {
   public:
     virtual ~OscillatorDropHost() = default;
-    virtual juce::String getOscillatorSampleName() = 0;
-    // Loads the sample and refreshes the views (pending notifications, name field, front panel).
-    virtual void loadSample(const juce::String& sampleName) = 0;
-    // The same for an imported sample, with the kind that plays it (the wavetable kind for a wavetable, else one
-    // that plays sample zones) and the variation mode (a negative one keeps the oscillator's), as the oscillator
-    // is when the sample goes in.
+    // Puts an imported sample in with the kind that plays it (the wavetable kind for a wavetable, else one that
+    // plays sample zones) and the variation mode (a negative one keeps the oscillator's), as the oscillator is when
+    // the sample goes in, and refreshes the views (pending notifications, name field, front panel).
     virtual void putImportedSample(const juce::String& sampleName, int variationMode, bool wavetable) = 0;
+    // The sample the last put replaced comes back, as long as the oscillator still plays `importedName`: a sound
+    // loaded meanwhile keeps what it plays. Refreshes the views as the put does.
+    virtual void takeBackImportedSample(const juce::String& importedName) = 0;
     virtual void showImportFailed(const juce::String& text) = 0;
     virtual void showWavetableDialog(SampleEditorEngine& engine, const juce::File& audio,
                                      std::function<void(bool)> accepted) = 0;
@@ -42,7 +42,6 @@ std::function<void(bool, const juce::String&)> makeWavetableCompletion(std::shar
                                                                        const juce::File& audio);
 // The wavetable dialog's answer: keep the new sample (moving it to the chosen library) or bring the previous
 // sample back and delete the new one.
-void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const juce::String& newName,
-                     const juce::String& previousName, bool accepted);
+void finishWavetable(OscillatorDropHost& host, SampleEditorEngine& engine, const juce::String& newName, bool accepted);
 } // namespace OscillatorDropImport
 } // namespace Tarq

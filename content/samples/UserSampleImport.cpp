@@ -195,7 +195,7 @@ juce::String importOnThisThread(SampleEditorEngine& engine, const juce::File& fi
     return engine.getSampleName();
 }
 
-void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, const juce::String& oldName, bool keep)
+void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, const juce::String& imported, bool keep)
 {
     if (keep)
     {
@@ -205,10 +205,10 @@ void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, cons
         const auto sampleName = engine.getSampleName();
         juce::String newName = OSHelpers::Samples::getSampleFolderFromContentName(destination) + "/" +
                                sampleName.fromFirstOccurrenceOf("/", false, false);
-        if (OSHelpers::Samples::moveUserSample(sampleName, newName)) host.setImpulseName(group, newName);
+        if (OSHelpers::Samples::moveUserSample(sampleName, newName)) host.moveImportedImpulse(group, sampleName, newName);
         return;
     }
-    host.setImpulseName(group, oldName);
+    host.takeBackImportedImpulse(group, imported);
     if (engine.hasFile()) engine.getFile().getParentDirectory().deleteRecursively();
     engine.clear();
 }
@@ -225,10 +225,9 @@ void importImpulse(std::shared_ptr<ImpulseImportHost> host, const juce::File& fi
         const auto name = importOnThisThread(*engine, file, progress);
         if (name.isNotEmpty())
             juce::MessageManager::callAsync([host, engine, file, group, name] {
-                const auto oldName = host->getImpulseName(group);
-                host->setImpulseName(group, name);
-                host->showImpulseDialog(*engine, file, group, [host, engine, group, oldName](bool keep) {
-                    finish(*host, *engine, group, oldName, keep);
+                host->putImportedImpulse(group, name);
+                host->showImpulseDialog(*engine, file, group, [host, engine, group, name](bool keep) {
+                    finish(*host, *engine, group, name, keep);
                 });
             });
         juce::MessageManager::callAsync([host] { host->showProgress(-1.0); });

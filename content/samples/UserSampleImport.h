@@ -63,8 +63,13 @@ class ImpulseImportHost
 {
   public:
     virtual ~ImpulseImportHost() = default;
-    virtual juce::String getImpulseName(int group) = 0;
-    virtual void setImpulseName(int group, const juce::String& name) = 0;
+    // The group plays the imported impulse; the host remembers what it replaced, as it goes in.
+    virtual void putImportedImpulse(int group, const juce::String& name) = 0;
+    // The group plays `to` in place of `from` (the kept impulse moved to another library), or the impulse the put
+    // replaced in place of `name` (a dropped one): only while it still plays `from` or `name`, so that a sound loaded
+    // meanwhile keeps its own.
+    virtual void moveImportedImpulse(int group, const juce::String& from, const juce::String& to) = 0;
+    virtual void takeBackImportedImpulse(int group, const juce::String& name) = 0;
     // Lets the user keep the impulse (in the destination chosen there) or drop it.
     virtual void showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int group,
                                    std::function<void(bool)> choice) = 0;
@@ -78,7 +83,7 @@ namespace ImpulseImport
 juce::String importOnThisThread(SampleEditorEngine& engine, const juce::File& file,
                                 const SampleEditorEngine::ProgressFunction& progress);
 // What the dialog's answer does: keep (moving the sample when another library was chosen) or drop.
-void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, const juce::String& oldName, bool keep);
+void finish(ImpulseImportHost& host, SampleEditorEngine& engine, int group, const juce::String& imported, bool keep);
 // The whole flow: worker thread, impulse pointed at the new sample, then the dialog.
 void importImpulse(std::shared_ptr<ImpulseImportHost> host, const juce::File& file, int group,
                    SampleEditorEngine::NoteNameFunction noteName);

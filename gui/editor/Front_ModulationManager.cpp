@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using namespace Tarq;
 namespace PL = Tarq::ParameterLayout;
@@ -147,56 +149,67 @@ void Front_ModulationManager::assignModulation(juce::Component* c, int parameter
     if (source != nullptr) assign(c, parameter, *source);
 }
 
+namespace
+{
+// Fills the first free slot of the source's matrix in the sound as it is now; the fields it wrote, none when the
+// matrix is full.
+std::vector<const void*> fillFreeSlot(OS& engine, const juce::String& name, int kind, const juce::String& sourceName,
+                                      int index)
+{
+    auto& preset = *engine.currentPreset;
+    if (kind == 0)
+    {
+        auto* slot = std::find_if(std::begin(preset.modMatrix), std::end(preset.modMatrix),
+                                  [](const MODMATRIX_SLOT& s) { return isFree(s.destination); });
+        if (slot == std::end(preset.modMatrix)) return {};
+        copyName(slot->destination, name);
+        slot->src = i8(ModulationQueries::getModSourceId(sourceName));
+        slot->depth = 127;
+        Tarq::storeShared(engine.mainModDestination[slot - preset.modMatrix], findModDestinationIndex(name.toStdString()));
+        slot->enable = 1;
+        slot->curve = slot->bipolar = 0;
+        return {&slot->src, &slot->depth, slot->destination, &slot->enable, &slot->curve, &slot->bipolar};
+    }
+    const bool layerSource = kind == 1;
+    MODMATRIX2_SLOT* slots = layerSource ? preset.layers[index].modMatrix : preset.fxGroups[index].modSlots;
+    const int count = layerSource ? 14 : 8;
+    auto* slot = std::find_if(slots, slots + count, [](const MODMATRIX2_SLOT& s) { return isFree(s.destination); });
+    if (slot == slots + count) return {};
+    juce::String destination;
+    if (layerSource && name.startsWith("osc"))
+        destination = "o" + name.fromFirstOccurrenceOf("osc", false, false);
+    else
+        destination = name.fromFirstOccurrenceOf(layerSource ? layerPrefix(index) : groupPrefix(index), false, false);
+    copyName(slot->source, sourceName);
+    copyName(slot->destination, destination);
+    slot->depth = 127;
+    slot->enable = 1;
+    slot->curve = slot->bipolar = 0;
+    return {slot->source, &slot->depth, slot->destination, &slot->enable, &slot->curve, &slot->bipolar};
+}
+} // namespace
+
 bool Front_ModulationManager::assign(juce::Component* c, int parameter, const GUI_ModulationDragSource& source)
 {
     const auto name = shortNameOf(parameter);
     if (name.isEmpty() || editor.engine == nullptr) return false;
-    auto& preset = editor.getEditBuffer();
-    auto& memory = editor.directMemory;
-    if (source.kind == 0)
-    {
-        auto* slot = std::find_if(std::begin(preset.modMatrix), std::end(preset.modMatrix),
-                                  [](const MODMATRIX_SLOT& s) { return isFree(s.destination); });
-        if (slot == std::end(preset.modMatrix)) return false;
-        copyName(slot->destination, name);
-        slot->src = i8(ModulationQueries::getModSourceId(source.sourceName));
-        slot->depth = 127;
-        Tarq::storeShared(editor.engine->mainModDestination[slot - preset.modMatrix],
-                          findModDestinationIndex(name.toStdString()));
-        slot->enable = 1;
-        slot->curve = slot->bipolar = 0;
-        if (onModulationAssigned) onModulationAssigned();
-        for (void* field : {(void*) &slot->src, (void*) &slot->depth, (void*) slot->destination, (void*) &slot->enable,
-                            (void*) &slot->curve, (void*) &slot->bipolar})
-            memory.fieldChanged(field);
-    }
-    else if (source.kind == 1 || source.kind == 2)
-    {
-        const bool layerSource = source.kind == 1;
-        if (source.index < 0 || source.index >= (layerSource ? kNumLayers : kNumFxGroups)) return false;
-        MODMATRIX2_SLOT* slots = layerSource ? preset.layers[source.index].modMatrix : preset.fxGroups[source.index].modSlots;
-        const int count = layerSource ? 14 : 8;
-        auto* slot = std::find_if(slots, slots + count, [](const MODMATRIX2_SLOT& s) { return isFree(s.destination); });
-        if (slot == slots + count) return false;
-        juce::String destination;
-        if (layerSource && name.startsWith("osc"))
-            destination = "o" + name.fromFirstOccurrenceOf("osc", false, false);
-        else
-            destination = name.fromFirstOccurrenceOf(layerSource ? layerPrefix(source.index) : groupPrefix(source.index),
-                                                      false, false);
-        copyName(slot->source, source.sourceName);
-        copyName(slot->destination, destination);
-        slot->depth = 127;
-        slot->enable = 1;
-        slot->curve = slot->bipolar = 0;
-        if (onModulationAssigned) onModulationAssigned();
-        for (void* field : {(void*) slot->source, (void*) &slot->depth, (void*) slot->destination, (void*) &slot->enable,
-                            (void*) &slot->curve, (void*) &slot->bipolar})
-            memory.fieldChanged(field);
-    }
-    else
+    const int kind = source.kind, index = source.index;
+    if (kind < 0 || kind > 2 || (kind != 0 && (index < 0 || index >= (kind == 1 ? kNumLayers : kNumFxGroups))))
         return false;
-    editor.engine->updateFromPreset();
+    // An edit: the free slot is the first one free in the sound as it runs, which a load meanwhile may have replaced.
+    auto* engine = editor.engine;
+    auto written = std::make_shared<std::vector<const void*>>();
+    const bool now = engine->applyEdit(
+        [engine, name, kind, sourceName = source.sourceName, index, written]
+        {
+            *written = fillFreeSlot(*engine, name, kind, sourceName, index);
+            if (!written->empty()) engine->updateFromPreset();
+        });
+    // Left to the load: the pages show the loaded sound with it once that load ends.
+    if (!now || written->empty()) return false;
+    if (onModulationAssigned) onModulationAssigned();
+    for (const void* field : *written)
+        editor.directMemory.fieldChanged(field);
     if (auto* slider = dynamic_cast<GUI_ModSlider*>(c)) slider->refreshModulation();
     return true;
 }

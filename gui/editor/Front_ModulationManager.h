@@ -47,7 +47,8 @@ public:
     void assignModulation(juce::Component* c, int parameter, Tarq::GUI_ModulationDragSource* source) override;
     juce::String getDepthText(int parameter, double depth) override;
 
-    // The drop itself: false when the parameter has no name or the source's matrix is full.
+    // The drop itself, an edit: false when the parameter has no name or the source's matrix is full, and while a
+    // load on another thread holds the records (the drop then fills a free slot of the sound that load leaves).
     bool assign(juce::Component* c, int parameter, const Tarq::GUI_ModulationDragSource& source);
     // Called after a drop filled a slot (the footer lights its macros).
     std::function<void()> onModulationAssigned;

@@ -14,11 +14,9 @@ namespace
 struct FakeOscillator : OscillatorDropHost
 {
     FakeOscillator() { UserSampleRecords::setDefaults(remembered); }
-    juce::String getOscillatorSampleName() override { return sample; }
-    void loadSample(const juce::String& name) override { sample = name; }
     void putImportedSample(const juce::String& name, int mode, bool asWavetable) override
     {
-        sample = name;
+        replaced = std::exchange(sample, name);
         variationMode = mode;
         wavetable = asWavetable;
         ++imports;
@@ -28,12 +26,16 @@ struct FakeOscillator : OscillatorDropHost
     {
         answer = std::move(a);
     }
+    void takeBackImportedSample(const juce::String& imported) override
+    {
+        if (sample == imported) sample = replaced;
+    }
     IMPORT_PRESET& getRememberedOptions() override { return remembered; }
     void samplesMoved(const juce::String& from, const juce::String& to) override { moved = from + ">" + to; }
 
     int variationMode = 0, imports = 0;
     bool wavetable = false;
-    juce::String sample = "Factory/Old", moved;
+    juce::String sample = "Factory/Old", replaced, moved;
     juce::StringArray failures;
     std::function<void(bool)> answer;
     IMPORT_PRESET remembered;

@@ -44,14 +44,21 @@ struct FakeHost : UserSampleImportHost
 
 struct FakeImpulseHost : ImpulseImportHost
 {
-    juce::String getImpulseName(int) override { return name; }
-    void setImpulseName(int, const juce::String& n) override { name = n; }
+    void putImportedImpulse(int, const juce::String& n) override { replaced = std::exchange(name, n); }
+    void moveImportedImpulse(int, const juce::String& from, const juce::String& to) override
+    {
+        if (name == from) name = to;
+    }
+    void takeBackImportedImpulse(int, const juce::String& n) override
+    {
+        if (name == n) name = replaced;
+    }
     void showImpulseDialog(SampleEditorEngine&, const juce::File&, int, std::function<void(bool)> choice) override
     {
         pending = std::move(choice);
     }
     void showProgress(double) override {}
-    juce::String name = "Factory/Room";
+    juce::String name = "Factory/Room", replaced;
     std::function<void(bool)> pending;
 };
 } // namespace

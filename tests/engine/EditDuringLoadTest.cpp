@@ -6,6 +6,7 @@
 #include "dsp/effects/Glitch.h"
 #include "dsp/primitives/ShapePointRenderer.h"
 #include "engine/FxGroupApply.h"
+#include "engine/LayerClipboard.h"
 #include "engine/LayerHelpers.h"
 #include "engine/OscillatorHelpers.h"
 #include "engine/OrvelAudioProcessor.h"
@@ -1243,6 +1244,33 @@ TEST(PresetLoadThreaded, EditsLeftToALoadPickWhatTheyChangeInTheLoadedSound)
              EXPECT_EQ(engine.preset.osc[0].type, kOscSample) << "a kind that plays the loaded slot's new sample";
              EXPECT_EQ(engine.preset.osc[0].variation, 1);
              EXPECT_STREQ(engine.preset.oscNames[0].name, "User Samples/Kick");
+         }},
+        {"an arpeggiator pasted",
+         [](OS_PRESET& p)
+         {
+             p.layers[0].arp.mode = 3;
+             p.layers[0].arp.octaves = 2;
+             p.layers[0].arpPattern.steps[5].semitone = 7;
+         },
+         [](OS_PRESET& p)
+         {
+             p.layers[1] = p.layers[0];
+             p.layers[1].arp.mode = 1;
+             p.layers[1].arpPattern.steps[5].semitone = 2;
+         },
+         [&]
+         {
+             LayerClipboard::get().copyArp(engine.preset, 0);
+             EXPECT_TRUE(LayerClipboard::get().pasteArp(engine, engine.preset, 1));
+         },
+         [&]
+         {
+             const auto& pasted = engine.preset.layers[1];
+             EXPECT_EQ(pasted.arp.mode, 3) << "pasted into the loaded sound's layer";
+             EXPECT_EQ(pasted.arp.octaves, 2);
+             EXPECT_EQ(pasted.arpPattern.steps[5].semitone, 7);
+             EXPECT_EQ(engine.layerPlay[1].pattern.storedMode, 3) << "and played";
+             EXPECT_EQ(engine.preset.layers[0].arp.mode, 0) << "layer 0 keeps the loaded arpeggiator";
          }},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 // latency compensation and bypass do.
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/OS.h"
+#include "engine/OSHelpersFX.h"
 #include "dsp/effects/FXId.h"
 #include "dsp/effects/Glitch.h"
 #include "dsp/effects/Impulse.h"
@@ -74,6 +75,31 @@ void silentLayer(OS_PRESET& p, int layer, int group)
     p.layers[layer] = p.layers[0];
     p.layers[layer].amp.volume = 0;
     route(p, layer, group);
+}
+
+// The group's chain runs a glitch alone, fully wet, a pattern 1/8 long, each step read as drawn.
+GLITCH_PRESET& glitchIn(OS_PRESET& p, int group, bool keyTriggered)
+{
+    chainOf(p, group, {"glitch"});
+    GLITCH_PRESET& g = p.fxGroups[group].chain.glitch;
+    g.enable = 1;
+    g.midiTrigger = keyTriggered ? 1 : 0;
+    g.dry = 0;
+    g.wet = 127;
+    g.lengthChoice = 0; // 1/8
+    g.depth = 127;
+    g.shift = 0;
+    g.smooth = 1;
+    return g;
+}
+
+// A flat pattern at the top: the read head one pattern length behind.
+void oneLengthBehind(GLITCH_PATTERN& pattern)
+{
+    const ShapePoint flat[2] = {{0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    std::memcpy(pattern.steps, flat, sizeof flat);
+    pattern.settings[0] = 2;
+    pattern.settings[1] = 0;
 }
 
 void setMainSlot(OS_PRESET& p, int slot, int source, const char* destination, int depth)
@@ -477,20 +503,7 @@ TEST(FxChainPlayback, KeyTriggeredGlitchTakesTheLowestOctave)
     const Edit glitchOnKeys = [](OS_PRESET& p)
     {
         route(p, 0, 1);
-        chainOf(p, 1, {"glitch"});
-        GLITCH_PRESET& g = p.fxGroups[1].chain.glitch;
-        g.enable = 1;
-        g.midiTrigger = 1;
-        g.dry = 0;
-        g.wet = 127;
-        g.lengthChoice = 0; // 1/8
-        g.depth = 127;
-        g.shift = 0;
-        g.smooth = 1;
-        const ShapePoint flat[2] = {{0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
-        std::memcpy(g.patterns[5].steps, flat, sizeof flat);
-        g.patterns[5].settings[0] = 2;
-        g.patterns[5].settings[1] = 0;
+        oneLengthBehind(glitchIn(p, 1, true).patterns[5]);
     };
     struct Case
     {
@@ -871,4 +884,75 @@ TEST(FxChainPlayback, ChainEditsAfterUnchangedRefreshesReachTheSound)
     const double closedAgain = levelAfter("lp24");
     EXPECT_GT(open, 20.0 * closed) << "levels " << closed << " and " << open;
     EXPECT_GT(open, 20.0 * closedAgain) << "levels " << closedAgain << " and " << open;
+}
+
+// An edit that gives a group a glitch record as a whole (a reset group's, a new group's, a glitch added with its
+// factory settings or carried over from another group) gives the effect that record's patterns too: the new
+// glitch's flat pattern plays the note at once, not one pattern length late as the group's old glitch did.
+TEST(FxChainPlayback, AGlitchARoutingEditGivesAGroupPlaysItsOwnPattern)
+{
+    // Group 1, which the saw plays into, and group 2 hold the read head one pattern length behind; group 3 runs a
+    // glitch with the factory's flat pattern. Silent layers keep groups 2 and 3 in the sound.
+    const Edit glitches = [](OS_PRESET& p)
+    {
+        route(p, 0, 1);
+        silentLayer(p, 1, 2);
+        silentLayer(p, 2, 3);
+        for (const int group : {1, 2, 3})
+        {
+            GLITCH_PRESET& g = glitchIn(p, group, false);
+            if (group == 3) continue;
+            for (auto& pattern : g.patterns)
+                oneLengthBehind(pattern);
+        }
+    };
+    using namespace OSHelpers;
+    struct Case
+    {
+        const char* what;
+        std::function<void(OS&)> edit;
+    };
+    const Case cases[] = {
+        {"the group reset, then a glitch added",
+         [](OS& e)
+         {
+             FX::resetFXGroup(e, 1);
+             EXPECT_EQ(FX::addEffect(e, 1, FXId::kGlitch, -1), 0);
+         }},
+        {"the glitch taken out, then a new one added",
+         [](OS& e)
+         {
+             FX::removeEffect(e, 1, FXId::kGlitch);
+             EXPECT_EQ(FX::addNewEffect(e, 1, FXId::kGlitch, -1, -1), 0);
+         }},
+        {"the layer sent to a new group, which is given a glitch",
+         [](OS& e)
+         {
+             // Group 2 unused first, so that the layer's move makes it afresh.
+             Layer::setLayerFXGroup(e, 1, kMainFxGroup);
+             EXPECT_TRUE(Layer::setLayerFXGroup(e, 0, 2));
+             EXPECT_EQ(FX::addEffect(e, 2, FXId::kGlitch, -1), 0);
+         }},
+        {"the glitch taken out, then another group's carried over",
+         [](OS& e)
+         {
+             FX::removeEffect(e, 1, FXId::kGlitch);
+             EXPECT_EQ(FX::moveEffect(e, 3, FXId::kGlitch, 1, -1, false), 0);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Instrument instrument(glitches);
+        const auto onsetDelay = [&]
+        {
+            const Stereo x = instrument.play(0.6, {{instrument.at(0.1), on(60)}, {instrument.at(0.5), off(60)}});
+            const double onset = onsetIn(x.left, 0, int(x.left.size()));
+            instrument.play(0.5, {});
+            return onset < 0.0 ? 1e9 : onset - instrument.at(0.1);
+        };
+        ASSERT_NEAR(onsetDelay(), double(kEighth), 500.0) << "the loaded glitch plays one pattern length late";
+        c.edit(instrument.os);
+        EXPECT_NEAR(onsetDelay(), 0.0, 500.0) << "the note sounds at once (1e9: not within half a second)";
+    }
 }

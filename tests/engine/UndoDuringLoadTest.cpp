@@ -281,10 +281,9 @@ TEST(UndoDuringLoadThreaded, AnEditLeftToALoadIsUndoneAloneAndTheLoadAfterIt)
                 ASSERT_TRUE(engine.undoManager.undo());
                 ASSERT_TRUE(settle(processor));
                 EXPECT_FALSE(isLoaded()) << "the second undo takes back the load";
-                // Its layers' names aside: with no editor the undone load is applied under the newer file's path.
-                for (int l = 0; l < kNumLayers; ++l)
-                    std::memcpy(before->layers[l].properties.name, engine.preset.layers[l].properties.name,
-                                sizeof before->layers[l].properties.name);
+                // Named as it was, not after the newer file's category, whose path the preset thread still holds.
+                EXPECT_EQ(textFromField(engine.preset.layers[0].properties.name),
+                          textFromField(before->layers[0].properties.name));
                 EXPECT_EQ(std::memcmp(&engine.preset, before.get(), sizeof(OS_PRESET)), 0) << "the sound before the load";
             }
         }();

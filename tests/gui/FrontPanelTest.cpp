@@ -9,6 +9,7 @@
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/editor/OrvelEditor.h"
 #include "tables/SharedTables.h"
+#include "tests/support/HeldLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,39 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
 class FrontPanelThreaded : public FrontPanel
 {
 };
+
+// A modulation dropped on a control while a load holds the records (as long as its samples take) fills the first
+// slot free in the sound the load leaves: the loaded sound's own routes stay, the new one plays beside them.
+TEST_F(FrontPanelThreaded, AModulationDroppedDuringALoadFillsAFreeSlotOfTheLoadedSound)
+{
+    auto& preset = *engine().currentPreset;
+    for (auto& slot : preset.modMatrix)
+        std::strcpy(slot.destination, "---");
+    engine().updateFromPreset();
+    juce::MemoryBlock before, loaded;
+    processor->getCurrentProgramStateInformation(before);
+    std::strcpy(preset.modMatrix[0].destination, "l1Res");
+    preset.modMatrix[0].src = 24;
+    preset.modMatrix[0].enable = 1;
+    processor->getCurrentProgramStateInformation(loaded);
+    processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+    GuiTest::pump(20);
+    ASSERT_STREQ(preset.modMatrix[0].destination, "---");
+    const int cutoff = sharedTables().parameterNames.indexOf("l1Cut");
+    ASSERT_GT(cutoff, 0);
+
+    Tarq::GUI_ModulationDragSource lfo;
+    lfo.sourceName = "LFO1";
+    test::editDuringHeldLoad(
+        engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+        [&] { EXPECT_FALSE(front().assign(nullptr, cutoff, lfo)) << "left to the load"; });
+    GuiTest::pump(20);
+    EXPECT_STREQ(preset.modMatrix[0].destination, "l1Res") << "the loaded route stays";
+    EXPECT_EQ(preset.modMatrix[0].src, 24);
+    EXPECT_STREQ(preset.modMatrix[1].destination, "l1Cut") << "the dropped one takes the next free slot";
+    EXPECT_EQ(preset.modMatrix[1].src, 22);
+    EXPECT_EQ(engine().mainModDestination[1], cutoff) << "and plays";
+}
 
 TEST_F(FrontPanelThreaded, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRenders)
 {

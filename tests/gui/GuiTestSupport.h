@@ -169,6 +169,15 @@ inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::Modifier
                                      juce::Time::currentTimeMillis());
 }
 
+// A left click at the component's centre, pressed and let go at once as the user's (a triggered click would wait for
+// the message loop).
+inline void clickWithPointer(juce::Component& c)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    sendPointer(c, centre, juce::ModifierKeys::leftButtonModifier);
+    sendPointer(c, centre, {});
+}
+
 // A synthetic mouse event at a position of the component (left button unless other modifiers are given).
 inline juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
                                 int clicks = 1, bool dragged = false)

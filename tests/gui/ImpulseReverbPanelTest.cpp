@@ -15,6 +15,7 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "gui/toolkit/controls/GUI_Dial.h"
 #include "tests/content/AudioFileTestSupport.h"
+#include "tests/support/HeldLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,17 @@ class ImpulseReverbPanel : public test::FxPanelFixture
             if (auto* inner = findPanel<T>(*child)) return inner;
         }
         return nullptr;
+    }
+
+    // The file dragged onto the panel's display and dropped; the import's host once it asks, null when it never does.
+    static std::shared_ptr<ImpulseImportDialogs> dropAndAsk(GUI_FX_ImpulseReverb& panel, const juce::File& file)
+    {
+        auto& display = panel.getDisplay();
+        display.fileDragEnter({file.getFullPathName()}, 5, 5);
+        display.filesDropped({file.getFullPathName()}, 5, 5);
+        auto host = panel.getImport();
+        if (host == nullptr || !GuiTest::runUntil([&] { return host->getQuestion() != nullptr; }, 10000)) return nullptr;
+        return host;
     }
 
     juce::File scratch(const juce::String& file)
@@ -201,6 +213,49 @@ namespace
 using namespace Tarq;
 } // namespace
 
+// The panel beside a load on another thread.
+class ImpulseReverbPanelThreaded : public ImpulseReverbPanel
+{
+};
+
+// A dropped impulse discarded after a load came in (one that ended before the click, or one that holds the records
+// while the click is made) takes back only what the import put in: the loaded sound keeps the impulse it names.
+TEST_F(ImpulseReverbPanelThreaded, ADiscardedImpulseLeavesALoadedSoundsImpulse)
+{
+    juce::MemoryBlock loaded;
+    ASSERT_NE(open("Loaded Hall"), nullptr);
+    processor->getCurrentProgramStateInformation(loaded);
+    const auto load = [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); };
+    const auto wav = scratch("Hall.wav");
+    juce::WavAudioFormat format;
+    ASSERT_TRUE(test::writeAudioFile(wav, format, 2, 12000, 48000.0, {},
+                                     [](int, int i) { return 0.8f * std::exp(-i / 2000.0f); }));
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "the load holds the records during the click" : "the load ended before the click");
+        auto* panel = open("Old Room");
+        ASSERT_NE(panel, nullptr);
+        auto host = dropAndAsk(*panel, wav);
+        ASSERT_NE(host, nullptr);
+        const auto imported = name();
+        ASSERT_TRUE(imported.startsWith("User Samples/#Hall")) << imported;
+        const auto discard = [&] { GuiTest::clickWithPointer(host->getQuestion()->getButton(0)); };
+        if (held)
+            test::editDuringHeldLoad(engine(), load, discard);
+        else
+        {
+            load();
+            GuiTest::pump(20);
+            discard();
+        }
+        GuiTest::pump(20);
+        EXPECT_EQ(name(), "Loaded Hall") << "the loaded sound's own impulse";
+        EXPECT_FALSE(Tarq::OSHelpers::Samples::getSampleFolder("User Samples")
+                         .getChildFile(imported.fromFirstOccurrenceOf("/", false, false))
+                         .exists());
+    }
+}
+
 // The trim analysis: back from the first sample above -70 dB to a zero crossing, the end on the last audible
 // sample, then forward to the next crossing; nothing audible, or too short a tail, leaves the markers alone.
 TEST(ImpulseTrim, AnalysisPlacesTheMarkersOnTheAudiblePart)
@@ -249,12 +304,8 @@ TEST_F(ImpulseReverbPanel, ImpulseDialogTrimsSilenceIntoTheSavedSample)
     juce::WavAudioFormat format;
     ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 24000, 48000.0, {}, [](int, int i)
                                      { return i < 2000 || i > 14000 ? 0.0f : 0.6f * std::sin(float(i) * 0.05f) * std::exp(-(i - 2000) / 3000.0f); }));
-    auto& display = panel->getDisplay();
-    display.fileDragEnter({wav.getFullPathName()}, 5, 5);
-    display.filesDropped({wav.getFullPathName()}, 5, 5);
-    auto host = panel->getImport();
+    auto host = dropAndAsk(*panel, wav);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return host->getQuestion() != nullptr; }, 10000));
     auto* dialog = findPanel<GUI_ImportImpulse>(*host->getQuestion());
     ASSERT_NE(dialog, nullptr);
     auto& wave = dialog->wave;

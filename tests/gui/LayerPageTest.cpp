@@ -489,6 +489,63 @@ TEST_F(LayerPageThreaded, AnAddLeftToALoadAddsWhatIsFreeInTheLoadedSoundAndThePa
     }
 }
 
+// The key-zone editor's add and remove buttons clicked while a load holds the records add to or take from the zone
+// table of the sound the load leaves, not of the sound the box showed.
+TEST_F(LayerPageThreaded, ZonesAddedOrRemovedDuringALoadChangeTheLoadedSoundsTable)
+{
+    // The box shows a sound of two zones; the loaded sound splits the keys in three, layer 1 plays in the top zone.
+    juce::MemoryBlock before, loaded;
+    auto& p = preset();
+    ASSERT_EQ(p.keyZones.count, 1);
+    const auto split = [&p](int count)
+    {
+        p.keyZones.count = Tarq::u8(count);
+        for (int z = 0; z < count; ++z)
+        {
+            p.keyZones.zones[z].enable = 1;
+            p.keyZones.zones[z].low = Tarq::i8(40 * z);
+            p.keyZones.zones[z].high = Tarq::i8(z == count - 1 ? 127 : 40 * z + 39);
+        }
+    };
+    split(2);
+    processor->getCurrentProgramStateInformation(before);
+    split(3);
+    p.layers[1] = p.layers[0];
+    p.layers[1].keyZone = 2;
+    processor->getCurrentProgramStateInformation(loaded);
+    struct Case
+    {
+        const char* name;
+        std::function<juce::Button&(GUI_ZoneBox&)> button;
+        int zones, layerZone;
+    };
+    const Case cases[] = {
+        {"add", [](GUI_ZoneBox& box) -> juce::Button& { return box.addButton; }, 4, 2},
+        {"remove", [](GUI_ZoneBox& box) -> juce::Button& { return box.removeButton; }, 2, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+        GuiTest::pump(50);
+        ASSERT_EQ(preset().keyZones.count, 2);
+        auto& picker = *item(0).getControl().zone;
+        click(picker);
+        auto* box = picker.getBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(c.button(*box).isEnabled());
+        test::editDuringHeldLoad(
+            engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+            [&] { click(c.button(*box)); });
+        GuiTest::pump(50);
+        EXPECT_EQ(preset().keyZones.count, c.zones);
+        EXPECT_EQ(preset().layers[1].keyZone, c.layerZone) << "a layer of a zone that went moves to the last one left";
+        EXPECT_EQ(preset().keyZones.zones[0].high, 39) << "the loaded zones stay";
+        if (auto* open = picker.getBox()) open->inputAttemptWhenModal();
+        GuiTest::pump(40);
+    }
+}
+
 TEST_F(LayerPageFixture, KeyZoneEditorAddsSelectsAndRangesZonesThatTheEngineHonours)
 {
     auto& zones = preset().keyZones;

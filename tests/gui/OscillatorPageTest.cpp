@@ -2152,6 +2152,46 @@ TEST_F(OscillatorPageThreaded, NextLeftToALoadStepsFromTheLoadedSample)
     EXPECT_EQ(slotName(), "Mine/Sine") << "the one after the loaded \"Mine/+Duo\", wrapping round";
 }
 
+// Cancel in "Import Wavetable" after a load came in (one that ended before the click, or one that holds the records
+// while the click is made) takes back only what the import put in: the loaded sound keeps the wavetable it plays.
+TEST_F(OscillatorPageThreaded, CancelledWavetableImportLeavesALoadedSoundsWavetable)
+{
+    chooseKind(kOscWavetable);
+    juce::MemoryBlock before, loaded;
+    processor->getCurrentProgramStateInformation(before);
+    copyStringZeroed(engine().preset.oscNames[slot()].name, "Mine/&Glass", 128);
+    processor->getCurrentProgramStateInformation(loaded);
+    const auto load = [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); };
+    juce::WavAudioFormat format;
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "the load holds the records during the click" : "the load ended before the click");
+        processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+        GuiTest::pump(30);
+        ASSERT_NE(slotName(), "Mine/&Glass");
+        const juce::String name = held ? "Held" : "Ended";
+        const auto wav = juce::File(juce::SystemStats::getEnvironmentVariable("ORVEL_HOME", {})).getChildFile(name + ".wav");
+        ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
+                                         [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
+        sampleSection().importWavetableFile(wav);
+        ASSERT_TRUE(GuiTest::runUntil([&] { return !sampleSection().isImporting() && wavetableDialog() != nullptr; }, 5000));
+        ASSERT_EQ(slotName(), "User Samples/&" + name);
+        const auto cancel = [&] { GuiTest::clickWithPointer(wavetableDialog()->getButton(0)); };
+        if (held)
+            test::editDuringHeldLoad(engine(), load, cancel);
+        else
+        {
+            load();
+            GuiTest::pump(30);
+            cancel();
+        }
+        GuiTest::pump(30);
+        EXPECT_EQ(wavetableDialog(), nullptr);
+        EXPECT_EQ(slotName(), "Mine/&Glass") << "the loaded sound's own wavetable";
+        EXPECT_FALSE(OSHelpers::Samples::getUserSampleFile("User Samples/&" + name).exists());
+    }
+}
+
 // The slot's import worker while the editor closes: the close waits only for the worker's next step, the worker
 // ends on its own and removes what it wrote. The minute of audio comes through a pipe as from a slow drive, so the
 // worker is still copying it when the editor closes.

@@ -1,14 +1,12 @@
 #include "gui/pages/fx/ImpulseImportDialogs.h"
-#include "foundation/TextUtilities.h"
 
+#include "engine/FxGroupApply.h"
 #include "engine/OS.h"
 #include "gui/editor/OrvelEditor.h"
 #include "gui/framework/TolvenDirectMemory.h"
 #include "gui/pages/usersamples/GUI_ImportImpulse.h"
 #include "gui/pages/usersamples/SampleImportDialogs.h"
 #include "gui/skin/SkinSupport.h"
-
-#include <cstring>
 
 namespace Tarq
 {
@@ -37,19 +35,31 @@ std::shared_ptr<ImpulseImportDialogs> ImpulseImportDialogs::start(OrvelEditor& e
     return host;
 }
 
-juce::String ImpulseImportDialogs::getImpulseName(int group)
+void ImpulseImportDialogs::putImportedImpulse(int group, const juce::String& name)
 {
-    auto* r = recordOf(editor, group);
-    return r != nullptr ? textFromField(r->name, sizeof(r->name)) : juce::String();
+    if (recordOf(editor, group) == nullptr) return;
+    replaced = std::make_shared<juce::String>();
+    OSHelpers::FX::putImportedImpulse(*editor->engine, group, name, replaced);
+    nameChanged(group);
 }
 
-void ImpulseImportDialogs::setImpulseName(int group, const juce::String& name)
+void ImpulseImportDialogs::moveImportedImpulse(int group, const juce::String& from, const juce::String& to)
 {
-    auto* r = recordOf(editor, group);
-    if (r == nullptr) return;
-    std::memset(r->name, 0, sizeof(r->name));
-    name.copyToUTF8(r->name, sizeof(r->name));
-    editor->directMemory.fieldChanged(r->name);
+    if (recordOf(editor, group) == nullptr) return;
+    OSHelpers::FX::replaceImportedImpulse(*editor->engine, group, from, std::make_shared<const juce::String>(to));
+    nameChanged(group);
+}
+
+void ImpulseImportDialogs::takeBackImportedImpulse(int group, const juce::String& name)
+{
+    if (recordOf(editor, group) == nullptr || replaced == nullptr) return;
+    OSHelpers::FX::replaceImportedImpulse(*editor->engine, group, name, replaced);
+    nameChanged(group);
+}
+
+void ImpulseImportDialogs::nameChanged(int group)
+{
+    if (auto* r = recordOf(editor, group)) editor->directMemory.fieldChanged(r->name);
 }
 
 void ImpulseImportDialogs::showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int group,

@@ -15,8 +15,9 @@ class ImpulseImportDialogs : public ImpulseImportHost
     explicit ImpulseImportDialogs(OrvelEditor& editor);
     ~ImpulseImportDialogs() override;
 
-    juce::String getImpulseName(int group) override;
-    void setImpulseName(int group, const juce::String& name) override;
+    void putImportedImpulse(int group, const juce::String& name) override;
+    void moveImportedImpulse(int group, const juce::String& from, const juce::String& to) override;
+    void takeBackImportedImpulse(int group, const juce::String& name) override;
     void showImpulseDialog(SampleEditorEngine& engine, const juce::File& file, int group,
                            std::function<void(bool)> choice) override;
     void showProgress(double value) override;
@@ -28,7 +29,12 @@ class ImpulseImportDialogs : public ImpulseImportHost
     static std::shared_ptr<ImpulseImportDialogs> start(OrvelEditor& editor, const juce::File& file, int group);
 
   private:
+    // The panel's watch of the name field reads the impulse it names.
+    void nameChanged(int group);
+
     juce::Component::SafePointer<OrvelEditor> editor;
+    // What the put replaced, written by its edit (on whichever thread makes it) and read by a take-back's.
+    std::shared_ptr<juce::String> replaced;
     std::shared_ptr<ModalDialog> progressDialog, question;
 };
 } // namespace Tarq

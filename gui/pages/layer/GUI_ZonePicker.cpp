@@ -7,6 +7,9 @@
 #include "gui/skin/PopupPlacement.h"
 #include "gui/toolkit/keyboard/LayerPalette.h"
 
+#include <memory>
+#include <vector>
+
 using DM = Tarq::TolvenDirectMemory;
 
 namespace
@@ -239,21 +242,38 @@ void GUI_ZonePicker::showPopup()
 
 void GUI_ZonePicker::zonesChanged()
 {
-    editor.engine->updateFromPreset();
+    // The edit refreshed the engine itself.
     editor.getFront().updateAll();
 }
 
 void GUI_ZonePicker::addZone()
 {
-    if (Tarq::KeyZoneEditing::addZone(table(editor))) zonesChanged();
+    // An edit: the table it adds to is the one the sound holds as it runs, which a load may have replaced.
+    auto* engine = editor.engine;
+    engine->applyEdit(
+        [engine]
+        {
+            if (Tarq::KeyZoneEditing::addZone(engine->currentPreset->keyZones)) engine->updateFromPreset();
+        });
+    zonesChanged();
 }
 
 void GUI_ZonePicker::removeZone()
 {
-    Tarq::i8* zones[Tarq::kNumLayers];
-    for (int l = 0; l < Tarq::kNumLayers; ++l)
-        zones[l] = &editor.engine->currentPreset->layers[l].keyZone;
-    for (const int l : Tarq::KeyZoneEditing::removeZone(table(editor), zones, Tarq::kNumLayers))
-        editor.directMemory.fieldChanged(zones[l]);
+    // An edit, as the add: the layers moved off the zone that went are those of the sound as it runs.
+    auto* engine = editor.engine;
+    auto moved = std::make_shared<std::vector<int>>();
+    const bool now = engine->applyEdit(
+        [engine, moved]
+        {
+            Tarq::i8* zones[Tarq::kNumLayers];
+            for (int l = 0; l < Tarq::kNumLayers; ++l)
+                zones[l] = &engine->currentPreset->layers[l].keyZone;
+            *moved = Tarq::KeyZoneEditing::removeZone(engine->currentPreset->keyZones, zones, Tarq::kNumLayers);
+            engine->updateFromPreset();
+        });
+    if (now)
+        for (const int l : *moved)
+            editor.directMemory.fieldChanged(&editor.engine->currentPreset->layers[l].keyZone);
     zonesChanged();
 }

@@ -21,20 +21,17 @@ class EditorDropHost : public OscillatorDropHost
   public:
     EditorDropHost(OrvelEditor& e, int slot, ImportGate::Claim held) : editor(&e), oscillator(slot), claim(std::move(held)) {}
 
-    juce::String getOscillatorSampleName() override
-    {
-        return os() != nullptr ? Tarq::textFromField(os()->currentPreset->oscNames[oscillator].name) : juce::String();
-    }
-    void loadSample(const juce::String& sampleName) override
-    {
-        if (os() == nullptr) return;
-        os()->loadOscillatorSample(oscillator, sampleName.toRawUTF8());
-        sampleLoaded();
-    }
     void putImportedSample(const juce::String& sampleName, int variationMode, bool wavetable) override
     {
         if (os() == nullptr) return;
-        OscillatorHelpers::putImportedSample(*os(), oscillator, sampleName, variationMode, wavetable);
+        replaced = std::make_shared<juce::String>();
+        OscillatorHelpers::putImportedSample(*os(), oscillator, sampleName, variationMode, wavetable, replaced);
+        sampleLoaded();
+    }
+    void takeBackImportedSample(const juce::String& importedName) override
+    {
+        if (os() == nullptr || replaced == nullptr) return;
+        OscillatorHelpers::takeBackImportedSample(*os(), oscillator, importedName, replaced);
         sampleLoaded();
     }
     void release() { claim.reset(); }
@@ -71,6 +68,8 @@ class EditorDropHost : public OscillatorDropHost
     juce::Component::SafePointer<OrvelEditor> editor;
     int oscillator;
     ImportGate::Claim claim;
+    // What the last put replaced, written by its edit (on whichever thread makes it) and read by a take-back's.
+    std::shared_ptr<juce::String> replaced;
     IMPORT_PRESET fallback{};
 };
 
