@@ -1,7 +1,6 @@
+#include "gui/skin/PopupPlacement.h"
 
 #include "gui/skin/SkinSupport.h"
-
-#include "gui/skin/PopupPlacement.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

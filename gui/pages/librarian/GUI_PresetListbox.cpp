@@ -185,8 +185,6 @@ void GUI_PresetListbox::deletePreset(int row)
     const auto name = file.getFileNameWithoutExtension();
     if (!confirmFileOps)
         done(1);
-    else if (askToDelete)
-        askToDelete(name, done);
     else if (auto* editor = findParentComponentOfClass<GUI_AudioProcessorEditor>())
         editor->showMessage("plb_delete", "button_delete", done, !editor->confirmsFileOperations(), {{"name", name}});
 }

@@ -42,10 +42,8 @@ public:
     // Shows a message of the built-in table by key ("plb_rename_error"). Unset, the editor the list sits in
     // shows it.
     std::function<void(const juce::String& key)> onMessage;
-    // Asks "plb_delete" for the name and answers with the pressed button (1 = Delete). Unset, the editor the
-    // list sits in asks with its dialog, or answers at once when its "Confirm file operations" is off; outside
-    // an editor a delete then runs only when confirmFileOps is off.
-    std::function<void(const juce::String& name, std::function<void(int)> done)> askToDelete;
+    // Off, a delete runs at once. On, the editor the list sits in asks "plb_delete" with its dialog (or answers
+    // at once when its "Confirm file operations" is off); outside an editor nothing is deleted.
     bool confirmFileOps = true;
 
 private:
