@@ -160,8 +160,9 @@ void deleteLayer(OS& engine, int layer)
 {
     if (layer < 0 || layer >= kNumLayers) return;
     engine.applyEdit(
-        [&engine, layer]
+        [&engine, layer, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             auto& preset = *engine.currentPreset;
             // The sound keeps a layer: the one a load left alone stays, whichever the user saw beside it.
             if (preset.layers[layer].properties.enable != 0 && getLayersInOrder(preset).size() < 2) return;
@@ -180,8 +181,9 @@ void removeLayerSource(OS& engine, int layer, int slot)
 {
     if (layer < 0 || layer >= kNumLayers || slot < 0 || slot >= kNumOscillators) return;
     engine.applyEdit(
-        [&engine, layer, slot]
+        [&engine, layer, slot, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             // The layer's last source stays: a load may have left it with this one alone.
             const auto own = getLayerOscillators(*engine.currentPreset, layer);
             if (own.size() < 2 || !own.contains(slot)) return;
@@ -193,8 +195,9 @@ void cutLayerSource(OS& engine, int layer, int slot)
 {
     if (layer < 0 || layer >= kNumLayers || slot < 0 || slot >= kNumOscillators) return;
     engine.applyEdit(
-        [&engine, layer, slot]
+        [&engine, layer, slot, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             engine.setLayerSourceOscillator(layer, slot, false);
             auto& preset = *engine.currentPreset;
             if (!getLayerOscillators(preset, layer).empty()) return;

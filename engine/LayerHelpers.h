@@ -48,7 +48,7 @@ void deleteLayer(OS& engine, int layer);
 // Takes a slot from the layer's sources (OS::setLayerSourceOscillator); a layer left without a source plays
 // nothing, so it goes off.
 void cutLayerSource(OS& engine, int layer, int slot);
-// The same for a layer that plays another slot as well; its last source stays. These are edits (OS::applyEdit):
-// a load that holds the records meanwhile makes them once it ends, on the records it leaves.
+// The same for a layer that plays another slot as well; its last source stays. These are edits (OS::applyEdit)
+// of the sound shown (OS::stillShows): a load that installs another sound before they run leaves them unmade.
 void removeLayerSource(OS& engine, int layer, int slot);
 } // namespace Tarq::LayerHelpers

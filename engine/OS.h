@@ -679,6 +679,12 @@ public:
     // lets go, after its own refresh, reading the records as they are then; edits left earlier and not made yet go
     // in before it. True when it was made now.
     bool applyEdit(std::function<void()> apply);
+    // An edit that takes away a part of the sound the user saw (a layer, a wire, a group's effect or settings, a
+    // slot's settings) names that part by its place. A load that installs another sound before the edit runs puts
+    // some other part there: the edit takes the stamp when asked for, and is made only while it still holds
+    // (a refused edit is logged).
+    Tarq::u32 shownSound() const noexcept { return soundsInstalled.load(std::memory_order_acquire); }
+    bool stillShows(Tarq::u32 shown) const;
     // applyEdit for an edit that picks what it changes as it runs (the first layer or slot that is free then) and
     // returns its pick, -1 for none. Returns the pick when the edit was made now; -1 when a load on another thread
     // holds the records, and madeLater (when given) then hears of the pick once that load has made the edit, on
@@ -827,6 +833,8 @@ private:
     bool usesPreviewManager = false;
     // Set while reloadCurrentState applies the records, under the loads' lock.
     bool keepingLayerNames = false;
+    // Counts the sounds a load (a file, a host's state, an undone step) installed.
+    std::atomic<Tarq::u32> soundsInstalled{0};
 
     double getConversionSampleRate() const noexcept override { return getTimeBlock().sampleRate; }
     void clearDecodeStatus() noexcept;

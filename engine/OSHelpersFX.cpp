@@ -389,8 +389,9 @@ void removeEffect(OS& engine, int group, int fxId)
 {
     if (!validGroup(group) || FXId::name(fxId) == nullptr) return;
     chainEdit(engine, {group},
-              [&engine, group, fxId]
+              [&engine, group, fxId, shown = engine.shownSound()]
               {
+                  if (!engine.stillShows(shown)) return -1;
                   takeOut(engine, group, fxId);
                   return 0;
               });
@@ -424,8 +425,9 @@ void resetFXGroup(OS& engine, int group)
 {
     if (!validGroup(group)) return;
     engine.applyEdit(
-        [&engine, group]
+        [&engine, group, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             changeGroups(
                 engine,
                 [&engine, group]
@@ -564,8 +566,9 @@ void sendGroupToMain(OS& engine, int group)
 {
     if (group < 0 || group >= kMainFxGroup) return;
     engine.applyEdit(
-        [&engine, group]
+        [&engine, group, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             FX::changeGroups(
                 engine,
                 [&engine, group]

@@ -67,7 +67,9 @@ int addNewEffect(OS& engine, int group, int fxId, int insertType, int position);
 // position, and takes it out of its own unless kept (a copy). Returns as addEffect; -1 also when the source chain
 // no longer holds the effect.
 int moveEffect(OS& engine, int fromGroup, int fxId, int toGroup, int position, bool keepSource);
-// Switches the effect off and takes its name out of the chain; its settings stay in the record.
+// Switches the effect off and takes its name out of the chain; its settings stay in the record. This, the group's
+// reset and sendGroupToMain take away from the sound shown: unmade when a load installs another first
+// (OS::stillShows).
 void removeEffect(OS& engine, int group, int fxId);
 // Takes the first occurrence of the name out of the list; later names move up.
 void removeFromChain(FX_CHAIN_PROP& prop, int fxId) noexcept;

@@ -218,6 +218,13 @@ bool OS::applyEdit(std::function<void()> apply)
     return true;
 }
 
+bool OS::stillShows(u32 shown) const
+{
+    if (shownSound() == shown) return true;
+    Logging::logMessage("An edit of the sound shown was not made: a load replaced that sound meanwhile", LogLevel::info);
+    return false;
+}
+
 void OS::refreshSound()
 {
     runEdit([this] { refreshDerivedState(); });

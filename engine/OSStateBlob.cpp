@@ -310,6 +310,7 @@ i32 OS::decodeState(const void* data, i32 size, bool isPreset)
         if (savedWithVersion == 0)
             savedWithVersion = decodedStateVersion;
         applyPreset(legacy, isPreset, previous.get());
+        soundsInstalled.fetch_add(1, std::memory_order_release);
         if (!isPreset)
             rebuildControllerMap(false);
         updateFromPreset();

@@ -198,8 +198,9 @@ void resetOscillator(OS& engine, int slot)
 {
     if (slot < 0 || slot >= kNumOscillators) return;
     engine.applyEdit(
-        [&engine, slot]
+        [&engine, slot, shown = engine.shownSound()]
         {
+            if (!engine.stillShows(shown)) return;
             {
                 const ScopedCriticalRegion lock(engine.getEngineLock());
                 setOscillatorDefaults(engine.preset.osc[slot]);

@@ -34,7 +34,8 @@ bool replaceSampleName(OS& engine, const juce::String& from, const juce::String&
 // sample the slot plays when the edit runs. True when it stepped now (false for an empty folder, or when a load
 // holds the records and makes the edit once it ends).
 bool stepSample(OS& engine, int slot, int direction);
-// The slot at its default settings, playing the default saw.
+// The slot at its default settings, playing the default saw; unmade when a load installs another sound first
+// (OS::stillShows).
 void resetOscillator(OS& engine, int slot);
 // An import's sample goes into the slot: a kind that plays sample zones (else the sample kind), or the wavetable
 // kind for a wavetable, the variation mode (a negative one keeps the slot's) and the sample. These are edits

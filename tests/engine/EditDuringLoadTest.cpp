@@ -8,6 +8,7 @@
 #include "engine/FxGroupApply.h"
 #include "engine/LayerClipboard.h"
 #include "engine/LayerHelpers.h"
+#include "engine/OSHelpersFX.h"
 #include "engine/OscillatorHelpers.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "engine/presets/ComponentPresetLoading.h"
@@ -1281,5 +1282,66 @@ TEST(PresetLoadThreaded, EditsLeftToALoadPickWhatTheyChangeInTheLoadedSound)
         ASSERT_TRUE(load(engine, seen));
         test::editDuringHeldLoad(engine, [&] { EXPECT_TRUE(load(engine, loaded)); }, c.edit);
         c.expectMade();
+    }
+}
+
+// Edits that take away a part of the sound shown name it by its place: left to a load that installs another sound,
+// they would take away whatever part of that sound is there. They are not made; the same edits with no load are.
+TEST(PresetLoadThreaded, EditsThatTakeAwayAPartOfTheSoundShownLeaveASoundLoadedMeanwhileWhole)
+{
+    test::ScopedHome home("removals-left");
+    OrvelAudioProcessor processor(true);
+    auto& engine = processor.getEngine();
+    constexpr int kGroup = 2;
+    engine.initPreset(true);
+    {
+        auto& p = engine.preset;
+        p.layers[1] = p.layers[0];
+        p.layers[1].sourceOsc = {};
+        p.layers[1].sourceOsc.oscillators[1] = 1;
+        p.layers[1].properties.fxGroup = i8(kGroup);
+        p.osc[1] = p.osc[0];
+        copyStringZeroed(p.oscNames[1].name, "OSC/BASIC_SINE", i32(sizeof p.oscNames[1].name));
+        p.osc[0].volume = 40;
+        ::OSHelpers::FX::initFXGroup(p.fxGroups[kGroup], kGroup);
+        setText(p.fxGroups[kGroup].properties.name, "Mine");
+    }
+    engine.updateFromPreset();
+    ASSERT_GE(::OSHelpers::FX::addNewEffect(engine, kGroup, FXId::kBoost, -1, -1), 0);
+    juce::MemoryBlock sound;
+    ASSERT_TRUE(engine.copyState(sound, true));
+    ASSERT_TRUE(load(engine, sound));
+    const auto whole = std::make_unique<OS_PRESET>(engine.preset);
+    const auto same = [&] { return std::memcmp(&engine.preset, whole.get(), sizeof(OS_PRESET)) == 0; };
+    ASSERT_TRUE(same());
+
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"delete a layer", [&] { LayerHelpers::deleteLayer(engine, 1); }},
+        {"cut a wire", [&] { LayerHelpers::cutLayerSource(engine, 1, 1); }},
+        {"remove a layer's oscillator", [&] { LayerHelpers::removeLayerSource(engine, 0, 0); }},
+        {"remove an effect", [&] { ::OSHelpers::FX::removeEffect(engine, kGroup, FXId::kBoost); }},
+        {"reset a group", [&] { ::OSHelpers::FX::resetFXGroup(engine, kGroup); }},
+        {"send a group's layers to the main chain", [&] { ::OSHelpers::Layer::sendGroupToMain(engine, kGroup); }},
+        {"reset an oscillator", [&] { OscillatorHelpers::resetOscillator(engine, 0); }},
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE(name);
+        if (std::string_view(name) == "remove a layer's oscillator")
+        {
+            // A layer of two slots, so that one can go.
+            engine.preset.layers[0].sourceOsc.oscillators[1] = 1;
+            engine.updateFromPreset();
+            juce::MemoryBlock twoSlots;
+            ASSERT_TRUE(engine.copyState(twoSlots, true));
+            sound = twoSlots;
+            ASSERT_TRUE(load(engine, sound));
+            *whole = engine.preset;
+        }
+        edit();
+        EXPECT_FALSE(same()) << "made with no load";
+        test::editDuringHeldLoad(engine, [&] { EXPECT_TRUE(load(engine, sound)); }, edit);
+        EXPECT_TRUE(same()) << "the loaded sound as it was stored";
+        ASSERT_TRUE(load(engine, sound));
     }
 }
