@@ -15,6 +15,8 @@ juce::String getProductMessageTable()
 "plb_delete_sample_b" = "Are you sure you want to delete the sample\n*{name}*?"
 "plb_rename_error_h" = "Rename preset"
 "plb_rename_error_b" = "Preset names can not be empty and can not contain any of the following characters:\n\n\" , ; : < > * ^ | ? \ /"
+"plb_rename_exists_h" = "Rename preset"
+"plb_rename_exists_b" = "A preset named *{name}* already exists.\n\nPlease choose another name."
 "update_needed_h" = "Update needed"
 "update_needed_b" = "Orvel must be updated to use the preset *{name}*!\n\nThere will be *no sound*!\n\nPlease use the *Tarq Cloud* app to update Orvel."
 "out_of_memory_h" = "Out of memory"

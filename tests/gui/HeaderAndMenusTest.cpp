@@ -452,6 +452,22 @@ TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused
         field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         EXPECT_TRUE(answer("Rename preset", 0).contains("can not contain"));
         EXPECT_TRUE(file.existsAsFile());
+        // A name another preset of the list has is refused for that reason.
+        frame->getNameField().setText("Taken", true);
+        frame->getSaveButton().triggerClick();
+        GuiTest::pump(30);
+        const auto taken = file.getSiblingFile("Taken" + file.getFileExtension());
+        ASSERT_TRUE(taken.existsAsFile());
+        ASSERT_GE(rowOf(), 0);
+        actionOf(list.buildRowMenu(rowOf()), "Rename...")();
+        field = GuiTest::findChild<juce::TextEditor>(list);
+        ASSERT_NE(field, nullptr);
+        field->setText("Taken", juce::dontSendNotification);
+        field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        EXPECT_TRUE(answer("Rename preset", 0).contains("*Taken* already exists"));
+        EXPECT_TRUE(file.existsAsFile());
+        EXPECT_TRUE(taken.existsAsFile());
+        ASSERT_TRUE(frame->isShowing());
         ASSERT_TRUE(frame->isShowing()) << "a click on the dialog is not a click away from the list";
 
         actionOf(list.buildRowMenu(rowOf()), "Delete...")();

@@ -870,6 +870,9 @@ TEST_F(Librarian, ComponentPresetListRenamesAndDeletesOnlySafely)
     for (const char* bad : {"Other", "  ", "a/b", "a:b", ".."})
         EXPECT_FALSE(list.commitRename(rowOf("Mine"), bad)) << bad;
     EXPECT_EQ(messages.size(), 5);
+    // Each refusal says why: a name another preset has, or one no file name takes.
+    EXPECT_EQ(messages, juce::StringArray({"plb_rename_exists", "plb_rename_error", "plb_rename_error",
+                                           "plb_rename_error", "plb_rename_error"}));
     EXPECT_EQ(user.getChildFile("Other.ova").loadFileAsString(), "Other");
     EXPECT_EQ(user.getChildFile("Mine.ova").loadFileAsString(), "Mine");
 

@@ -9,7 +9,7 @@ TEST(MessageTable, BothTablesParseIntoOneCaseFreeMapping)
 {
     juce::LocalisedStrings table(getProductMessageTable(), true);
     addFrameworkMessages(table);
-    EXPECT_EQ(table.getMappings().size(), 84);
+    EXPECT_EQ(table.getMappings().size(), 86);
     EXPECT_EQ(table.translate("BUTTON_OK"), "OK");
     EXPECT_EQ(table.translate("button_delete"), "Cancel | Delete");
     EXPECT_EQ(table.translate("no such key"), "no such key");

@@ -139,24 +139,27 @@ bool GUI_PresetListbox::commitRename(int row, const juce::String& typed)
         return false;
     const auto text = typed.trim();
     const auto legal = juce::File::createLegalFileName(text).trim();
-    auto refuse = [this, &text] {
+    // Says why: a name with characters no file name takes, or one another preset has.
+    auto refuse = [this, &text](const char* key) {
         if (renameField != nullptr)
             renameField->setText(text, juce::dontSendNotification);
         if (onMessage)
-            onMessage("plb_rename_error");
+            onMessage(key);
         else if (auto* editor = findParentComponentOfClass<GUI_AudioProcessorEditor>())
-            editor->showMessage("plb_rename_error", "button_ok", nullptr);
+            editor->showMessage(key, "button_ok", nullptr, false, {{"name", text}});
         return false;
     };
     if (text.isEmpty() || text != legal || text == "." || text == "..")
-        return refuse();
+        return refuse("plb_rename_error");
     const auto name = toFileName ? toFileName(legal) : legal;
     const auto target = file.getSiblingFile(name + file.getFileExtension());
     if (target == file)
         return true;
     // std::rename replaces an existing file: another preset of that name would be lost.
-    if (target.exists() || !isFolderName(name))
-        return refuse();
+    if (!isFolderName(name))
+        return refuse("plb_rename_error");
+    if (target.exists())
+        return refuse("plb_rename_exists");
     if (!renameFile(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()))
         return false;
     if (onRenamed)

@@ -31,7 +31,8 @@ public:
     juce::PopupMenu buildRowMenu(int row);
     void renamePreset(int row);
     // True when the file got the name; an empty or illegal name, or one that another file already has, is
-    // refused with the "plb_rename_error" message and changes nothing.
+    // refused with the "plb_rename_error" message ("plb_rename_exists" for a name another file has) and changes
+    // nothing.
     bool commitRename(int row, const juce::String& typed);
     void deletePreset(int row);
     juce::String getDisplayName(int row) const;
