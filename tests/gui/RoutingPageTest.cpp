@@ -1522,6 +1522,34 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
         << "a click elsewhere closes it";
 }
 
+// "Save Preset..." of the trance gate's preset menu asks for the name in a dialog inside the editor, not in a window
+// of its own, and "Save" writes the pattern under that name.
+TEST_F(RoutingPage, TheTranceGatesSaveAsksForItsNameInsideTheEditor)
+{
+    std::function<void()> save;
+    const auto menu = RoutingActions::buildTranceGatePresetMenu(*editor, kMainFxGroup);
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Save Preset...") save = it.getItem().action;
+    ASSERT_TRUE(save);
+    save();
+    GuiTest::pump(20);
+    auto* dialog = GuiTest::findChild<juce::AlertWindow>(*editor);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isOnDesktop());
+    EXPECT_TRUE(editor->getLocalBounds().contains(dialog->getBounds())) << dialog->getBounds().toString();
+    ASSERT_NE(dialog->getTextEditor("name"), nullptr);
+    dialog->getTextEditor("name")->setText("Gate Mine");
+    // For a look: build/tests/gui-snapshots/trance-gate-save.png.
+    EXPECT_TRUE(GuiTest::writeSnapshot(GuiTest::paintToImage(*editor), "trance-gate-save"));
+    auto* button = GuiTest::findChild<juce::TextButton>(*dialog);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->getButtonText(), "Save");
+    button->triggerClick();
+    GuiTest::pump(50);
+    EXPECT_EQ(GuiTest::findChild<juce::AlertWindow>(*editor), nullptr) << "the dialog goes";
+    EXPECT_TRUE(ComponentPresetIO::userPresetsFolder().getChildFile("Gate Mine.ovt").existsAsFile());
+}
+
 // Every preset list an effect card or a rack header opens, on the routing page and on the librarian's overview, and
 // the MIDI maps' panel of the user menu, with the keyboard hidden and shown, lies inside the window at the sizes the
 // editor takes on a large and a small screen; a click where its Save button shows reaches that button, which writes

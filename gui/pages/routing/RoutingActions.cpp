@@ -92,13 +92,30 @@ bool reportLoad(OrvelEditor& editor, const ComponentPresetIO::LoadResult& result
 
 // Asks for a name, then hands it on while the editor is still open: the window stays on the desktop when the
 // editor closes under it.
+// Shown inside the editor; an editor that closes meanwhile cancels it, so no hidden modal window stays behind.
+class NameWindow : public juce::AlertWindow
+{
+  public:
+    using juce::AlertWindow::AlertWindow;
+    void parentHierarchyChanged() override
+    {
+        juce::AlertWindow::parentHierarchyChanged();
+        if (getParentComponent() == nullptr && isCurrentlyModal()) exitModalState(0);
+    }
+};
+
 void askForName(OrvelEditor& editor, const juce::String& title, const juce::String& suggestion,
                 std::function<void(OrvelEditor&, const juce::String&)> done)
 {
-    auto* window = new juce::AlertWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &editor);
+    auto* window = new NameWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &editor);
+    // Inside the editor, in its look, as its other dialogs: a window of its own may open where the host's window
+    // is not, or behind it.
+    window->setLookAndFeel(&editor.getMainLookAndFeel());
     window->addTextEditor("name", suggestion);
     window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    editor.addAndMakeVisible(window);
+    window->centreAroundComponent(&editor, window->getWidth(), window->getHeight());
     window->enterModalState(true,
                             juce::ModalCallbackFunction::create(
                                 [window, done, safe = juce::Component::SafePointer<OrvelEditor>(&editor)](int result)
@@ -330,7 +347,7 @@ bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File
     return reportLoad(editor, result, file);
 }
 
-void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
+juce::PopupMenu buildTranceGatePresetMenu(OrvelEditor& editor, int group)
 {
     juce::PopupMenu menu;
     // The factory's patterns and the user's, as the trance-gate list holds them.
@@ -344,6 +361,12 @@ void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int
                                 [group](OrvelEditor& e, const juce::String& name)
                                 { saveTranceGatePreset(e, group, name); });
                  });
+    return menu;
+}
+
+void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group)
+{
+    auto menu = buildTranceGatePresetMenu(editor, group);
     menu.setLookAndFeel(&editor.getMainLookAndFeel());
     menu.showMenuAsync(PopupPlacement::menuOptions(clicked).withDeletionCheck(clicked));
 }

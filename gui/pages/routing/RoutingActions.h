@@ -49,6 +49,8 @@ bool loadRackPreset(OrvelEditor& editor, int group, const juce::File& file);
 juce::String getRackPresetName(OrvelEditor& editor, int group);
 void saveTranceGatePreset(OrvelEditor& editor, int group, const juce::String& name);
 bool loadEffectPreset(OrvelEditor& editor, int group, int fxId, const juce::File& file);
-// The trance gate's preset menu: its files, then "Save...".
+// The trance gate's preset menu: the factory's and the user's patterns, then "Save Preset...", which asks for the
+// name in a dialog inside the editor.
+juce::PopupMenu buildTranceGatePresetMenu(OrvelEditor& editor, int group);
 void showTranceGatePresetMenu(OrvelEditor& editor, juce::Component& clicked, int group);
 } // namespace RoutingActions
