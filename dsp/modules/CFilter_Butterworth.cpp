@@ -65,8 +65,9 @@ void CFilter_Butterworth::reset()
 void CFilter_Butterworth::setMode(int code)
 {
     code = std::clamp(code, 0, 15);
+    // A chain's refresh sets the mode while the audio thread filters with the weights.
     for (int i = 0; i < 5; ++i)
-        weights[i] = float(kMix[code][i]) * 0.125f;
+        storeShared(weights[i], float(kMix[code][i]) * 0.125f);
     storeShared(mode, code);
 }
 
@@ -139,6 +140,9 @@ void CFilter_Butterworth::process(float** channels, int n, int voice) noexcept
         const float a = kPole[i] * (1.0f - phi) + kPole[i + 1] * phi;
         const float h = 0.5f * a + 0.5f;
         const float g = v.feedback * 0.008f * (kScale[i] * (1.0f - phi) + kScale[i + 1] * phi);
+        float w[5];
+        for (int m = 0; m < 5; ++m)
+            w[m] = loadShared(weights[m]);
         for (int ch = 0; ch < 2; ++ch)
         {
             float* x = channels[ch];
@@ -154,8 +158,7 @@ void CFilter_Butterworth::process(float** channels, int n, int voice) noexcept
                     s.previous[stage] = in;
                     in = s.y[stage];
                 }
-                x[k] = weights[0] * s.u + weights[1] * s.y[0] + weights[2] * s.y[1] + weights[3] * s.y[2] +
-                       weights[4] * s.y[3];
+                x[k] = w[0] * s.u + w[1] * s.y[0] + w[2] * s.y[1] + w[3] * s.y[2] + w[4] * s.y[3];
             }
         }
     }
