@@ -70,6 +70,11 @@ LayerList getUnusedLayers(const OS_PRESET& preset)
     return list;
 }
 
+bool canAddLayer(const OS_PRESET& preset)
+{
+    return !getUnusedLayers(preset).empty();
+}
+
 LayerList getLayersInOrder(const OS_PRESET& preset)
 {
     return sortedLowBytes<kNumLayers>(enabledKeys(preset, false, 0));

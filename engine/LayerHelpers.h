@@ -18,6 +18,8 @@ juce::String makeNumberedLabel(int number, const juce::String& text);
 juce::String getLayerTitle(const OS_PRESET& preset, int layer);
 
 LayerList getUnusedLayers(const OS_PRESET& preset);
+// True while a layer is off, so that an add has one to switch on; the editor offers its adds by it.
+bool canAddLayer(const OS_PRESET& preset);
 // Enabled layers by key zone (an unset zone counts as 9), then index.
 LayerList getLayersInOrder(const OS_PRESET& preset);
 // Enabled layers by key zone, then first source oscillator (64 when none), then index.

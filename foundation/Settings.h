@@ -33,8 +33,8 @@ public:
     std::int64_t lastUnreadableNotice() const;
 
     // The signed-in user as the account layer leaves it: "/account/id" (0: nobody, and then no request
-    // goes to the maker's services), "/account/name" and "/account/content-developer" (the content team's
-    // tools and uncompiled sources). Read only: the plug-in never writes them.
+    // goes to the maker's services), "/account/name" and "/account/content-developer" (uncompiled sources
+    // and content packs still in development). Read only: the plug-in never writes them.
     std::int32_t userId = 0;
     juce::String userName;
     bool contentDeveloper = false;

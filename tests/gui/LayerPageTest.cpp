@@ -2,10 +2,12 @@
 // record and the rendered sound are checked.
 #include "LayerPageFixture.h"
 #include "LayerPageTestHost.h"
+#include "MenuTestSupport.h"
 #include "gui/pages/layer/GUI_ArpOverview.h"
 #include "gui/pages/oscillator/GUI_OscSampleDisplay.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/GUI_Footer.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "foundation/TextUtilities.h"
 #include "state/records/OscillatorSlotQueries.h"
 #include "tests/support/HeldLoad.h"
@@ -159,6 +161,48 @@ TEST_F(LayerPageFixture, AddButtonCreatesAndShowsALayerUntilAllSixteenExist)
     const auto sound = render(60, 0.3);
     EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](float v) { return std::isfinite(v); }));
     EXPECT_GT(rms(sound), 1e-3);
+}
+
+// "+" can be pressed while a layer is off, as the routing page's "Add Layer" can be picked: with all sixteen on both
+// are disabled and a press adds nothing; a layer deleted, or a sound with fewer layers loaded, enables them again.
+TEST_F(LayerPageFixture, AddButtonIsDisabledWhileNoLayerIsLeftAsAddLayerIs)
+{
+    juce::MemoryBlock oneLayer;
+    processor->getCurrentProgramStateInformation(oneLayer);
+    auto& front = editor->getFront();
+    auto* routing = front.getRouting();
+    ASSERT_NE(routing, nullptr);
+    auto& header = page().getHeader();
+    const auto layers = [&] { return int(LayerHelpers::getLayersInOrder(preset()).size()); };
+    const auto offered = [&]
+    {
+        const bool addLayer = GuiTest::menuEntries(routing->getMatrixFrame().buildMenu())["Add Layer"];
+        EXPECT_EQ(header.addButton.isEnabled(), addLayer) << "\"+\" and \"Add Layer\" agree at " << layers();
+        return header.addButton.isEnabled();
+    };
+    ASSERT_EQ(layers(), 1);
+    EXPECT_TRUE(offered());
+    for (int guard = 0; guard < 16 && layers() < 16; ++guard)
+        click(header.addButton);
+    ASSERT_EQ(layers(), 16);
+    EXPECT_FALSE(offered());
+    click(header.addButton);
+    EXPECT_EQ(layers(), 16);
+
+    pickMenuItem(header.getButton(6).buildMenu(), "Delete Layer");
+    GuiTest::pump(20);
+    ASSERT_EQ(layers(), 15);
+    EXPECT_TRUE(offered());
+    click(header.addButton);
+    ASSERT_EQ(layers(), 16);
+    EXPECT_FALSE(offered());
+
+    const int updates = front.getUpdateCount();
+    processor->setCurrentProgramStateInformation(oneLayer.getData(), int(oneLayer.getSize()));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return front.getUpdateCount() > updates; }, 3000));
+    GuiTest::pump(30);
+    ASSERT_EQ(layers(), 1);
+    EXPECT_TRUE(offered());
 }
 
 TEST_F(LayerPageFixture, DeleteIsOfferedOnlyWithTwoLayersAndReleasesTheLayer)

@@ -41,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -1522,32 +1523,72 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
         << "a click elsewhere closes it";
 }
 
-// "Save Preset..." of the trance gate's preset menu asks for the name in a dialog inside the editor, not in a window
-// of its own, and "Save" writes the pattern under that name.
+// "Save Preset..." picked in the trance gate's preset menu asks for the name in a dialog inside the editor, not in a
+// window of its own. Its field shows its box while still empty and has the keyboard, so what the user types goes
+// into it, and "Save" writes the pattern under that name.
 TEST_F(RoutingPage, TheTranceGatesSaveAsksForItsNameInsideTheEditor)
 {
-    std::function<void()> save;
-    const auto menu = RoutingActions::buildTranceGatePresetMenu(*editor, kMainFxGroup);
-    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        if (it.getItem().text == "Save Preset...") save = it.getItem().action;
-    ASSERT_TRUE(save);
-    save();
+    loadChain({"tg"});
+    ASSERT_TRUE(window->takeKeyboardFocus());
+    // At the design size the card's button lies past the test display's right edge: it is pressed as the keyboard
+    // presses it, the menu's entry with the pointer.
+    inspector().getEntry(0)->presetsButton.triggerClick();
+    GuiTest::pump(50);
+    auto* menu = GuiTest::shownMenu();
+    ASSERT_NE(menu, nullptr);
+    juce::Component* entry = nullptr;
+    for (auto* item : menu->getChildren())
+        if (auto* a = item->getAccessibilityHandler(); a != nullptr && a->getTitle() == "Save Preset...") entry = item;
+    ASSERT_NE(entry, nullptr);
+    const auto at = entry->getLocalBounds().getCentre().toFloat();
+    // Moved onto the entry first: the menu lights the entry under the pointer before a release takes it.
+    for (const auto buttons : {juce::ModifierKeys(), juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)})
+    {
+        GuiTest::sendPointer(*entry, at, buttons);
+        GuiTest::pump(100);
+    }
+    GuiTest::sendPointer(*entry, at, {});
+    ASSERT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) != nullptr; }, 2000));
     GuiTest::pump(20);
     auto* dialog = GuiTest::findChild<juce::AlertWindow>(*editor);
-    ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isOnDesktop());
     EXPECT_TRUE(editor->getLocalBounds().contains(dialog->getBounds())) << dialog->getBounds().toString();
-    ASSERT_NE(dialog->getTextEditor("name"), nullptr);
-    dialog->getTextEditor("name")->setText("Gate Mine");
+
+    auto* field = GuiTest::findChild<juce::TextEditor>(*dialog);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isShowing() && field->isEmpty());
+    // The empty field's box stands out from the dialog around it, all over the field.
+    const auto image = GuiTest::paintToImage(*dialog);
+    // For a look: build/tests/gui-snapshots/trance-gate-save-empty.png.
+    EXPECT_TRUE(GuiTest::writeSnapshot(GuiTest::paintToImage(*editor), "trance-gate-save-empty"));
+    const auto box = dialog->getLocalArea(field, field->getLocalBounds());
+    const auto around = image.getPixelAt(box.getCentreX(), box.getY() - 4);
+    for (const auto p : {box.getCentre(), box.getTopLeft().translated(4, 4), box.getBottomRight().translated(-4, -4)})
+    {
+        const auto c = image.getPixelAt(p.x, p.y);
+        const int difference = std::abs(c.getRed() - around.getRed()) + std::abs(c.getGreen() - around.getGreen())
+                               + std::abs(c.getBlue() - around.getBlue());
+        EXPECT_GE(difference, 20) << "no box at " << p.toString() << " of " << box.toString();
+    }
+
+    EXPECT_TRUE(field->hasKeyboardFocus(false)) << "the field has the keyboard as the dialog opens";
+    auto* peer = window->content.getPeer();
+    for (const auto ch : juce::String("Gate Mine"))
+        peer->handleKeyPress(juce::KeyPress(int(ch), {}, ch));
+    GuiTest::pump(20);
+    EXPECT_EQ(field->getText(), "Gate Mine");
     // For a look: build/tests/gui-snapshots/trance-gate-save.png.
     EXPECT_TRUE(GuiTest::writeSnapshot(GuiTest::paintToImage(*editor), "trance-gate-save"));
+
     auto* button = GuiTest::findChild<juce::TextButton>(*dialog);
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->getButtonText(), "Save");
-    button->triggerClick();
-    GuiTest::pump(50);
-    EXPECT_EQ(GuiTest::findChild<juce::AlertWindow>(*editor), nullptr) << "the dialog goes";
-    EXPECT_TRUE(ComponentPresetIO::userPresetsFolder().getChildFile("Gate Mine.ovt").existsAsFile());
+    GuiTest::clickWithPointer(*button);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) == nullptr; }, 2000))
+        << "the dialog goes";
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Gate Mine.ovt");
+    EXPECT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); }, 2000)) << file.getFullPathName();
+    EXPECT_TRUE(file.isAChildOf(juce::File(juce::String(std::getenv("ORVEL_HOME"))))) << file.getFullPathName();
 }
 
 // Every preset list an effect card or a rack header opens, on the routing page and on the librarian's overview, and

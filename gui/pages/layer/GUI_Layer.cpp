@@ -119,6 +119,8 @@ void GUI_LayerHeader::updateLayout()
             any = true;
         }
     addButton.setBounds(any ? right + 3 : 3, 0, getHeight(), getHeight());
+    // The row follows the enabled layers: with none left to switch on, "+" has nothing to add.
+    addButton.setEnabled(Tarq::LayerHelpers::canAddLayer(*editor.engine->currentPreset));
 }
 
 // ---- frame ----

@@ -5,7 +5,6 @@
 #include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/dialogs/Modal.h"
-#include "gui/toolkit/lookandfeel/LookAndFeel.h"
 
 namespace Tarq
 {
@@ -19,12 +18,7 @@ GUI_PresetListboxFrame::GUI_PresetListboxFrame(FilenameCache& c, const juce::Str
     setFocusContainerType(juce::Component::FocusContainerType::focusContainer);
     setWantsKeyboardFocus(false);
 
-    nameField.clearFocusOnlyWhileEditing();
-    nameField.setFontFollowsHeight(false);
-    nameField.setIndents(6, 0);
-    // Field and "Save" read as one control: rounded on the outside only, no outline between them.
-    nameField.getProperties().set("borderWidth", 0.0);
-    nameField.cornerSize = 2.5f;
+    // Field and "Save" read as one control: rounded on the outside only.
     nameField.roundedCorners = 1 | 8;
     saveButton.cornerSize = 2.5f;
     saveButton.cornerMask = 2 | 4;
@@ -96,15 +90,6 @@ void GUI_PresetListboxFrame::showInArea(juce::Component& parent, juce::Rectangle
 
 void GUI_PresetListboxFrame::applyLook()
 {
-    // The field's own font from the skin, for the text it holds and the text still to come.
-    if (auto* lf = dynamic_cast<LookAndFeel*>(&getLookAndFeel()))
-    {
-        const auto font = lf->getFont(500, 13.0f);
-        nameField.setFont(font);
-        nameField.applyFontToAllText(font);
-    }
-    nameField.setColour(juce::TextEditor::backgroundColourId,
-                        findSkinColour(*this, "containerFG").withMultipliedAlpha(0.5f));
     list.setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     list.setColour(findSkinColourId("GUI_Listbox::background"), juce::Colours::transparentBlack);
 }

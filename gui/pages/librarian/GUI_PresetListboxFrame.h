@@ -3,7 +3,7 @@
 #include "gui/pages/librarian/GUI_PresetListbox.h"
 #include "gui/toolkit/controls/GUI_Button.h"
 #include "gui/toolkit/drawing/Icons.h"
-#include "gui/toolkit/text/TextEditorEx.h"
+#include "gui/toolkit/text/NameField.h"
 
 #include <memory>
 
@@ -57,7 +57,7 @@ private:
     juce::Component* content;
     juce::Component::SafePointer<juce::Component> anchor;
     juce::Component panel;
-    Tarq::TextEditorEx nameField;
+    Tarq::NameField nameField;
     Tarq::GUI_Button saveButton{"Save"};
 
 public:

@@ -668,7 +668,7 @@ juce::PopupMenu GUI_RoutingMatrixFrame::buildMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel(&getLookAndFeel());
-    const bool free = !LayerHelpers::getUnusedLayers(presetOf(editor)).empty();
+    const bool free = LayerHelpers::canAddLayer(presetOf(editor));
     juce::Component::SafePointer<OrvelEditor> safe(&editor);
     menu.addItem("Add Layer", free, false,
                  [safe]

@@ -11,6 +11,7 @@
 #include "gui/editor/OrvelEditor.h"
 #include "gui/pages/routing/GUI_Routing.h"
 #include "gui/skin/PopupPlacement.h"
+#include "gui/toolkit/text/NameField.h"
 #include "state/presets/EffectPresets.h"
 #include "state/presets/TranceGatePresets.h"
 
@@ -90,28 +91,48 @@ bool reportLoad(OrvelEditor& editor, const ComponentPresetIO::LoadResult& result
     return true;
 }
 
-// Asks for a name, then hands it on while the editor is still open: the window stays on the desktop when the
-// editor closes under it.
-// Shown inside the editor; an editor that closes meanwhile cancels it, so no hidden modal window stays behind.
+// Asks for a name inside the editor and hands it on while the editor is still open; an editor that closes meanwhile
+// cancels it, so no hidden modal window stays behind.
 class NameWindow : public juce::AlertWindow
 {
   public:
-    using juce::AlertWindow::AlertWindow;
+    NameWindow(const juce::String& title, const juce::String& suggestion, juce::Component& owner)
+        : juce::AlertWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &owner)
+    {
+        field.setText(suggestion, juce::dontSendNotification);
+        // The window's shortcuts answer Return and Escape.
+        field.setEscapeAndReturnKeysConsumed(false);
+        field.setSize(280, 25);
+        addCustomComponent(&field);
+    }
+    ~NameWindow() override { removeChildComponent(&field); }
+
+    NameField& getField() { return field; }
+
+    // As wide as the window's own fields are.
+    void resized() override
+    {
+        juce::AlertWindow::resized();
+        field.setSize(proportionOfWidth(0.8f), field.getHeight());
+    }
+
     void parentHierarchyChanged() override
     {
         juce::AlertWindow::parentHierarchyChanged();
         if (getParentComponent() == nullptr && isCurrentlyModal()) exitModalState(0);
     }
+
+  private:
+    NameField field;
 };
 
 void askForName(OrvelEditor& editor, const juce::String& title, const juce::String& suggestion,
                 std::function<void(OrvelEditor&, const juce::String&)> done)
 {
-    auto* window = new NameWindow(title, "Name", juce::MessageBoxIconType::NoIcon, &editor);
+    auto* window = new NameWindow(title, suggestion, editor);
     // Inside the editor, in its look, as its other dialogs: a window of its own may open where the host's window
     // is not, or behind it.
     window->setLookAndFeel(&editor.getMainLookAndFeel());
-    window->addTextEditor("name", suggestion);
     window->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     editor.addAndMakeVisible(window);
@@ -121,9 +142,11 @@ void askForName(OrvelEditor& editor, const juce::String& title, const juce::Stri
                                 [window, done, safe = juce::Component::SafePointer<OrvelEditor>(&editor)](int result)
                                 {
                                     if (result == 1 && safe != nullptr)
-                                        done(*safe, window->getTextEditorContents("name").trim());
+                                        done(*safe, window->getField().getText().trim());
                                 }),
                             true);
+    // What the user types goes into the field at once.
+    window->getField().grabKeyboardFocus();
 }
 
 void addFileItems(juce::PopupMenu& menu, const juce::StringArray& files, std::function<void(juce::File)> load)
