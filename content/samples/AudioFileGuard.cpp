@@ -100,8 +100,11 @@ struct Walk
     Fault fault;
     bool hasSound = false;
     // The sound data's first byte and how many of its bytes the file holds (fewer than its chunk claims when the
-    // file was cut inside it).
-    u64 soundStart = 0, soundBytes = 0;
+    // file was cut inside it), and how many its chunk claims (0 when it claims no length).
+    u64 soundStart = 0, soundBytes = 0, soundClaimed = 0;
+    // The frames a header states apart from the sound chunk's size: an AIFF's common chunk, a FLAC's stream
+    // information (0 when it states none).
+    u64 statedFrames = 0;
     // Where the ids of chunks the readers must not parse begin: they are shown these as "JUNK", which they skip.
     std::vector<u64> hiddenIds;
 };
@@ -269,6 +272,8 @@ Walk checkWav(ChunkReader& r, bool rf64)
             walk.hasSound = true;
             walk.soundStart = body;
             walk.soundBytes = std::min(length, left);
+            // Writers that cannot go back to the header (to a pipe, while recording) leave this size at its most.
+            walk.soundClaimed = length == 0xffffffffu ? 0 : length;
         }
         if (length > left)
         {
@@ -375,6 +380,7 @@ Walk checkAiff(ChunkReader& r)
             walk.soundStart = body + 8 + offset;
             const u64 held = std::min(end, r.size);
             walk.soundBytes = held > walk.soundStart ? held - walk.soundStart : 0;
+            walk.soundClaimed = end - walk.soundStart;
             if (end > r.size) break;
         }
         if (end > r.size) return refuse(walk.hasSound ? kPastEnd : kCutHeader);
@@ -385,6 +391,7 @@ Walk checkAiff(ChunkReader& r)
             const u64 bits = r.u16(body + 6);
             if (auto fault = frameFault(r.u16(body), bits); fault.found()) return refuse(fault);
             if (r.u32(body + 2) > 0x7fffffffu) return refuse(kBadFormat);
+            walk.statedFrames = r.u32(body + 2);
             if (auto fault = aiffRateFault(r, body + 8); fault.found()) return refuse(fault);
             // Beside plain samples (either byte order) the reader decodes 32-bit floats; it opens no other coding.
             bool floating = false;
@@ -480,6 +487,7 @@ Walk checkFlac(ChunkReader& r, u64 marker)
     const u64 frameChannels = layout < 8 ? layout + 1 : layout <= 10 ? 2 : 0;
     if (frameChannels != channels || (sizeCode != 0 && kSizes[sizeCode] != bits))
         return refuse("its frames carry other channels or sample sizes than it states");
+    walk.statedFrames = stated;
     return walk;
 }
 
@@ -783,6 +791,25 @@ void keepWholeFrames(juce::AudioFormatReader& reader, Container container, const
         std::clamp(reader.lengthInSamples, juce::int64(0), juce::int64(walk.soundBytes / frameBytes));
 }
 
+// The frames the opened file's header states it has, as its reader counted them before they were held to what
+// the file holds (keepWholeFrames, and our FLAC reader to where its frames end); 0 when it states none, or for a
+// kind whose length no header states. Reads only the headers.
+juce::int64 statedFrames(const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file" && format != "FLAC file") return 0;
+    auto stream = file.createInputStream();
+    if (stream == nullptr) return 0;
+    Walk walk;
+    const auto container = walkFile(*stream, walk);
+    if (walk.fault.found()) return 0;
+    if (container == Container::flac) return format == "FLAC file" ? juce::int64(walk.statedFrames) : 0;
+    const u64 frameBytes = u64(reader.numChannels) * reader.bitsPerSample / 8;
+    if ((container != Container::wav && container != Container::aiff) || !walk.hasSound || frameBytes == 0) return 0;
+    const u64 frames = walk.soundClaimed / frameBytes;
+    return juce::int64(container == Container::aiff ? std::min(frames, walk.statedFrames) : frames);
+}
+
 std::unique_ptr<juce::AudioFormatReader> checkedReader(std::unique_ptr<juce::InputStream> stream,
                                                        const juce::File& file, juce::String* refusal,
                                                        const std::function<juce::AudioFormatReader*(juce::InputStream*)>& open)
@@ -910,22 +937,38 @@ juce::int64 heldSourceFrames(juce::int64 frames, double fileRate)
 }
 juce::String describeSourceDamage(const juce::File& file, const juce::AudioFormatReader& reader)
 {
+    if (!(reader.sampleRate > 0.0)) return {};
     const auto spans = FlacAudioFormat::silencedSpans(reader);
-    if (spans.empty() || !(reader.sampleRate > 0.0)) return {};
+    const auto stated = statedFrames(file, reader);
+    const bool endsEarly = stated > reader.lengthInSamples;
+    if (spans.empty() && !endsEarly) return {};
     const auto time = [rate = reader.sampleRate](juce::int64 frame)
     {
         const auto ms = juce::int64(std::floor(double(frame) / rate * 1000.0));
         return juce::String(ms / 60000) + ":" + juce::String((ms / 1000) % 60).paddedLeft('0', 2) + "." +
                juce::String(ms % 1000).paddedLeft('0', 3);
     };
-    constexpr std::size_t kNamed = 5;
-    juce::StringArray places;
-    for (std::size_t i = 0; i < std::min(kNamed, spans.size()); ++i)
-        places.add("from " + time(spans[i].start) + " to " + time(spans[i].start + spans[i].length));
-    if (spans.size() > kNamed) places.add("at " + juce::String(spans.size() - kNamed) + " more places");
-    const auto list = places.size() == 1 ? places[0]
-                                         : places.joinIntoString(", ", 0, places.size() - 1) + " and " +
-                                               places[places.size() - 1];
-    return file.getFileName() + " is damaged: its audio could not be read " + list + "; it plays as silence there";
+    juce::StringArray damage;
+    if (!spans.empty())
+    {
+        constexpr std::size_t kNamed = 5;
+        juce::StringArray places;
+        for (std::size_t i = 0; i < std::min(kNamed, spans.size()); ++i)
+            places.add("from " + time(spans[i].start) + " to " + time(spans[i].start + spans[i].length));
+        if (spans.size() > kNamed) places.add("at " + juce::String(spans.size() - kNamed) + " more places");
+        const auto list = places.size() == 1 ? places[0]
+                                             : places.joinIntoString(", ", 0, places.size() - 1) + " and " +
+                                                   places[places.size() - 1];
+        damage.add("its audio could not be read " + list + "; it plays as silence there");
+    }
+    if (endsEarly)
+    {
+        // A cut of less than a millisecond is named in frames.
+        const auto held = time(reader.lengthInSamples), whole = time(stated);
+        damage.add(held != whole ? "it ends early, at " + held + " of its " + whole
+                                 : "it ends early, at frame " + juce::String(reader.lengthInSamples) + " of its " +
+                                       juce::String(stated));
+    }
+    return file.getFileName() + " is damaged: " + damage.joinIntoString(", and ");
 }
 } // namespace Tarq

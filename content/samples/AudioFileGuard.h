@@ -65,8 +65,10 @@ enum class MemoryUse
 };
 juce::String describeMemoryRefusal(const juce::File& file, juce::int64 bytes, MemoryUse use = MemoryUse::sound);
 
-// Where the opened source reads silence because its file is damaged, worded for its user with the times of
-// the damage; empty when it reads whole. Asked after the audio was read, it includes what the read found.
+// Where the opened source reads silence because its file is damaged, and where it ends when its file ends
+// before the length its header states (a WAV, AIFF or FLAC cut short, or a FLAC whose last frames lost their
+// headers: it is read with the frames it holds), worded for its user with the times of the damage; empty when it
+// reads whole. Asked after the audio was read, it includes what the read found.
 juce::String describeSourceDamage(const juce::File& file, const juce::AudioFormatReader& reader);
 
 // The rate a sample holds a source of this rate at: the file's own when a sample container can hold it (8 to

@@ -112,6 +112,60 @@ Opened openAndRead(const juce::File& file)
     result.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     return result;
 }
+
+constexpr int kSinesFrames = 3 * 44100;
+
+// The file opened as every reader of sample data opens it, read from its start into `audio` (as long as the
+// sines below); its length, or -1 when it is refused.
+juce::int64 readSines(const juce::File& file, juce::AudioBuffer<float>& audio)
+{
+    juce::AudioFormatManager formats;
+    registerAudioFormats(formats);
+    auto reader = openAudioFile(formats, file);
+    if (reader == nullptr) return -1;
+    audio.setSize(2, kSinesFrames);
+    audio.clear();
+    reader->read(&audio, 0, kSinesFrames, 0, true, true);
+    return reader->lengthInSamples;
+}
+
+// Three seconds of two sines at 44.1 kHz in a FLAC of the framework's writer (libFLAC's encoder, in blocks of
+// 4,096 frames), in a home and scratch folder of their own: its bytes and its audio as read whole.
+struct SinesFlac
+{
+    explicit SinesFlac(const juce::String& name) : home(name), folder(scratchFolder(name))
+    {
+        {
+            juce::FlacAudioFormat writerFormat;
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                writerFormat.createWriterFor(whole.createOutputStream().release(), 44100, 2, 16, {}, 5));
+            if (writer == nullptr) return;
+            juce::AudioBuffer<float> audio(2, kSinesFrames);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < kSinesFrames; ++i)
+                    audio.setSample(c, i, 0.5f * float(std::sin(i * (c == 0 ? 0.031 : 0.047))));
+            if (!writer->writeFromAudioSampleBuffer(audio, 0, kSinesFrames)) return;
+        }
+        whole.loadFileAsData(bytes);
+        length = readSines(whole, reference);
+    }
+
+    UserSampleHome home;
+    const juce::File folder;
+    const juce::File whole = folder.getChildFile("whole.flac");
+    juce::MemoryBlock bytes;
+    juce::AudioBuffer<float> reference;
+    juce::int64 length = -1;
+};
+
+// A time as the import's summary gives it: minutes, seconds and milliseconds (rounded down) at 44.1 kHz.
+juce::String summaryTime(juce::int64 frame)
+{
+    const auto ms = juce::int64(std::floor(double(frame) / 44.1));
+    return juce::String(ms / 60000) + ":" + juce::String((ms / 1000) % 60).paddedLeft('0', 2) + "." +
+           juce::String(ms % 1000).paddedLeft('0', 3);
+}
+
 // How far the process's resident memory rose above where it was when this was made.
 class PeakMemory
 {
@@ -271,8 +325,9 @@ TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
     EXPECT_EQ(4, openAndRead(after).frames);
 }
 
-// A file whose end was lost inside its sound data keeps every whole frame; one cut inside its header is refused,
-// and the import says why.
+// A file whose end was lost inside its sound data keeps every whole frame, and the import says where it ends of
+// the length its header states; one cut inside its header is refused, and the import says why. A whole file, and
+// a WAV whose sound chunk states the most a size can be (as writers to a pipe leave it), say nothing.
 TEST(AudioFileGuard, CutFilesKeepTheirWholeFramesAndCutHeadersAreRefused)
 {
     UserSampleHome home("guard-cut");
@@ -309,13 +364,36 @@ TEST(AudioFileGuard, CutFilesKeepTheirWholeFramesAndCutHeadersAreRefused)
             EXPECT_NEAR(float(kFrames - 1) / 256.0f * (ch == 0 ? 1.0f : -1.0f), audio.getSample(ch, kFrames - 2), 1e-4);
         EXPECT_EQ(u32(kFrames - 1), readAudioFileInfo(cut).length);
 
+        // Less than a millisecond is lost: named in frames.
         auto engine = makeEngine();
         engine->getImport().sliceMode = 0;
-        ASSERT_EQ("", engine->importAudioFile(cut, 60, {}));
+        juce::StringArray notices;
+        ASSERT_EQ("", engine->importAudioFile(cut, 60, {}, &notices));
         EXPECT_EQ(u32(kFrames - 1), engine->getZone(0, 0).end);
+        EXPECT_EQ(cut.getFileName() + " is damaged: it ends early, at frame 199 of its 200.",
+                  notices.joinIntoString("\n"));
+
+        const int soundHeader = int(bytes.getSize()) - kFrames * c.channels * 2 - (c.format == &aiff ? 16 : 8);
+        std::vector<juce::File> silent{whole};
+        if (c.format == &wav)
+        {
+            juce::MemoryBlock streamed(bytes);
+            streamed.copyFrom("\xff\xff\xff\xff", soundHeader + 4, 4);
+            silent.push_back(folder.getChildFile("streamed-" + name));
+            ASSERT_TRUE(silent.back().replaceWithData(streamed.getData(), streamed.getSize()));
+        }
+        for (const auto& file : silent)
+        {
+            SCOPED_TRACE(file.getFileName());
+            auto importer = makeEngine();
+            importer->getImport().sliceMode = 0;
+            juce::StringArray none;
+            ASSERT_EQ("", importer->importAudioFile(file, 60, {}, &none));
+            EXPECT_EQ(u32(kFrames), importer->getZone(0, 0).end);
+            EXPECT_TRUE(none.isEmpty()) << none.joinIntoString("\n");
+        }
 
         // Cut inside the format chunk, and inside the sound chunk's own header.
-        const int soundHeader = int(bytes.getSize()) - kFrames * c.channels * 2 - (c.format == &aiff ? 16 : 8);
         for (const int keep : {30, soundHeader + 3})
         {
             const auto header = folder.getChildFile("header" + juce::String(keep) + "-" + name);
@@ -390,36 +468,12 @@ TEST(AudioFileGuard, FlacReadsBackWhatTheFrameworkWrote)
 // on as before. The import takes it and says where it is damaged.
 TEST(AudioFileGuard, AFlacWithADamagedFrameReadsOnAtItsLengthAndTheImportSaysWhere)
 {
-    UserSampleHome home("guard-flac-damage");
-    const auto folder = scratchFolder("guard-flac-damage");
-    constexpr int kFrames = 3 * 44100;
-    const auto whole = folder.getChildFile("whole.flac");
-    {
-        juce::FlacAudioFormat writerFormat;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            writerFormat.createWriterFor(whole.createOutputStream().release(), 44100, 2, 16, {}, 5));
-        ASSERT_NE(nullptr, writer);
-        juce::AudioBuffer<float> audio(2, kFrames);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < kFrames; ++i)
-                audio.setSample(c, i, 0.5f * float(std::sin(i * (c == 0 ? 0.031 : 0.047))));
-        ASSERT_TRUE(writer->writeFromAudioSampleBuffer(audio, 0, kFrames));
-    }
-    juce::AudioFormatManager formats;
-    registerAudioFormats(formats);
-    const auto readAll = [&formats](const juce::File& file, juce::AudioBuffer<float>& audio)
-    {
-        auto reader = openAudioFile(formats, file);
-        if (reader == nullptr) return juce::int64(-1);
-        audio.setSize(2, kFrames);
-        audio.clear();
-        reader->read(&audio, 0, kFrames, 0, true, true);
-        return reader->lengthInSamples;
-    };
-    juce::AudioBuffer<float> reference;
-    ASSERT_EQ(kFrames, readAll(whole, reference));
-    juce::MemoryBlock bytes;
-    whole.loadFileAsData(bytes);
+    const SinesFlac sines("guard-flac-damage");
+    constexpr int kFrames = kSinesFrames;
+    ASSERT_EQ(kFrames, sines.length);
+    const auto& folder = sines.folder;
+    const auto& bytes = sines.bytes;
+    const auto& reference = sines.reference;
     const auto* data = static_cast<const std::uint8_t*>(bytes.getData());
     // A frame header past the middle: its sync, then its codes and the number.
     std::size_t header = bytes.getSize() / 2;
@@ -441,7 +495,7 @@ TEST(AudioFileGuard, AFlacWithADamagedFrameReadsOnAtItsLengthAndTheImportSaysWhe
         static_cast<std::uint8_t*>(damaged.getData())[c.at] ^= 0x10;
         ASSERT_TRUE(file.replaceWithData(damaged.getData(), damaged.getSize()));
         juce::AudioBuffer<float> audio;
-        ASSERT_EQ(kFrames, readAll(file, audio));
+        ASSERT_EQ(kFrames, readSines(file, audio));
         // The frames that differ from the whole file's: one block of the writer's (4,096 frames), silent throughout.
         int first = -1, last = -1;
         for (int i = 0; i < kFrames; ++i)
@@ -462,10 +516,103 @@ TEST(AudioFileGuard, AFlacWithADamagedFrameReadsOnAtItsLengthAndTheImportSaysWhe
         EXPECT_EQ(kFrames, engine->getZone(0, 0).end);
         ASSERT_EQ(1, notices.size());
         // Where the silence starts, in minutes, seconds and milliseconds.
-        const int ms = int(std::floor(double(first) / 44.1));
-        const auto at = "0:0" + juce::String(ms / 1000) + "." + juce::String(ms % 1000).paddedLeft('0', 3);
+        const auto at = summaryTime(first);
         EXPECT_TRUE(notices[0].startsWith(file.getFileName() + " is damaged: its audio could not be read from " + at))
             << notices[0] << " (" << at << ")";
         EXPECT_TRUE(notices[0].endsWith("; it plays as silence there.")) << notices[0];
+    }
+}
+
+// A FLAC of the framework's writer whose last tenth or fifth of bytes is gone (an interrupted copy), or whose last
+// frame lost its header, is read with the whole frames it holds, sample for sample as the whole file, and keeps no
+// silence after them (nothing follows whose time it would keep). The import takes it and says where it ends, of
+// the length its stream information states; with a damaged frame before, it says both. The whole file says nothing.
+TEST(AudioFileGuard, AFlacCutShortReadsTheFramesItHoldsAndTheImportSaysWhereItEnds)
+{
+    const SinesFlac sines("guard-flac-cut");
+    ASSERT_EQ(kSinesFrames, sines.length);
+    const auto& folder = sines.folder;
+    const auto& bytes = sines.bytes;
+    const auto& reference = sines.reference;
+    // Where each frame starts: the sync of fixed blocks, and the frame's number (below 128, one byte) after the
+    // block size, rate, channel and sample size codes.
+    const auto* data = static_cast<const std::uint8_t*>(bytes.getData());
+    std::vector<std::size_t> frames;
+    for (std::size_t at = 0; at + 5 < bytes.getSize(); ++at)
+        if (data[at] == 0xff && data[at + 1] == 0xf8 && data[at + 4] == frames.size()) frames.push_back(at);
+    constexpr int kBlock = 4096;
+    ASSERT_EQ(std::size_t((kSinesFrames + kBlock - 1) / kBlock), frames.size());
+    // The frames whole in the first `kept` bytes.
+    const auto wholeIn = [&frames](std::size_t kept)
+    {
+        return juce::int64(
+            std::count_if(frames.begin() + 1, frames.end(), [kept](std::size_t f) { return f <= kept; }));
+    };
+    const struct
+    {
+        const char* name;
+        std::size_t kept;
+        std::size_t flipped; // a byte whose bit 4 is flipped; 0: none
+        juce::int64 frames;  // the frames read
+    } cases[] = {
+        {"whole", bytes.getSize(), 0, kSinesFrames},
+        {"last 10 % gone", bytes.getSize() * 9 / 10, 0, kBlock * wholeIn(bytes.getSize() * 9 / 10)},
+        {"last 20 % gone", bytes.getSize() * 8 / 10, 0, kBlock * wholeIn(bytes.getSize() * 8 / 10)},
+        {"last frame's header damaged", bytes.getSize(), frames.back() + 4, kBlock * juce::int64(frames.size() - 1)},
+        {"a damaged frame, then the last 15 % gone", bytes.getSize() * 85 / 100, bytes.getSize() / 2,
+         kBlock * wholeIn(bytes.getSize() * 85 / 100)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = folder.getChildFile(juce::String(c.name).replaceCharacters(" %'", "___") + ".flac");
+        juce::MemoryBlock cut(bytes.getData(), c.kept);
+        if (c.flipped > 0) static_cast<std::uint8_t*>(cut.getData())[c.flipped] ^= 0x10;
+        ASSERT_TRUE(file.replaceWithData(cut.getData(), cut.getSize()));
+        juce::AudioBuffer<float> audio;
+        ASSERT_EQ(c.frames, readSines(file, audio));
+        // The last whole frame as the whole file has it, then nothing.
+        const int end = int(c.frames);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = end - kBlock; i < end; ++i)
+            {
+                ASSERT_EQ(reference.getSample(ch, i), audio.getSample(ch, i)) << i;
+            }
+            if (end < kSinesFrames)
+            {
+                EXPECT_EQ(0.0f, audio.getMagnitude(ch, end, kSinesFrames - end));
+            }
+        }
+        if (c.flipped == 0)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < end; ++i)
+                {
+                    ASSERT_EQ(reference.getSample(ch, i), audio.getSample(ch, i)) << i;
+                }
+        }
+
+        auto engine = makeEngine();
+        engine->getImport().sliceMode = engine->getImport().loopMode = 0;
+        juce::StringArray notices;
+        ASSERT_EQ("", engine->importAudioFile(file, 60, {}, &notices));
+        EXPECT_EQ(c.frames, engine->getZone(0, 0).end);
+        if (c.frames == kSinesFrames)
+        {
+            EXPECT_TRUE(notices.isEmpty()) << notices.joinIntoString("\n");
+            continue;
+        }
+        ASSERT_EQ(1, notices.size());
+        const auto ending = "it ends early, at " + summaryTime(c.frames) + " of its 0:03.000.";
+        if (c.flipped == 0 || c.kept == bytes.getSize())
+        {
+            EXPECT_EQ(file.getFileName() + " is damaged: " + ending, notices[0]);
+        }
+        else
+        {
+            EXPECT_TRUE(notices[0].startsWith(file.getFileName() + " is damaged: its audio could not be read from "))
+                << notices[0];
+            EXPECT_TRUE(notices[0].endsWith("; it plays as silence there, and " + ending)) << notices[0];
+        }
     }
 }
