@@ -233,7 +233,7 @@ struct CurlInputStream::Transfer
         {
             set(CURLOPT_CONNECTTIMEOUT, timeOutMs > 0 ? long((timeOutMs + 999) / 1000) : 5L);
             set(CURLOPT_LOW_SPEED_LIMIT, 100L);
-            set(CURLOPT_LOW_SPEED_TIME, 10L);
+            set(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
         }
         if (rc != CURLE_OK)
         {

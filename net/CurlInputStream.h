@@ -26,7 +26,10 @@ class CurlInputStream : public juce::InputStream
 
     // Settings applied before the first read.
     void addRequestHeaders(const juce::String& headers);
+    // The connect's time-out (0: 5 s; negative: libcurl's own, and no stall limit).
     void setTimeoutMs(int timeoutMs);
+    // With a time-out, a transfer that moves fewer than 100 bytes a second for this long fails.
+    static constexpr long kStallSeconds = 10;
     void setRequestCommand(const juce::String& command);
     void setNumRedirectsToFollow(int count);
     // Replaces the body built from the URL's parameters and POST data (multipart forms come this way).

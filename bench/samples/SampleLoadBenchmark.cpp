@@ -4,9 +4,13 @@
 //   flac-open: 60 min of stereo 44.1 kHz (246.2 MB), 0.14 s
 //   flac-read: 60 min of stereo 44.1 kHz, 2.36 s
 //   refuse-1hz: a 55-byte FLAC at 1 Hz, 0.02 ms: Unable to import file. One hertz.flac is of a kind ...
+//   hostile: 58 files opened, read and imported, 0.18 s in all, the slowest 0.09 s (FLAC of 65,536 frames ...)
+//   flac-damaged: a FLAC of 65,536 frames whose checksums all fail (2.8 MB), 0.09 s
 // The import runs as "orvel init --user-sample" runs it (the import's own worker on this thread, with the
 // instance's default options); the load is the preset's, through the engine's own loading of a user sample into
-// an oscillator. The targets: the load under 1 s, the import under 3 s, the refusal under 1 s. The FLAC opened
+// an oscillator. The targets: the load under 1 s, the import under 3 s, the refusal under 1 s, each hostile file
+// under 1 s. The hostile files are the audio-file guard tests' files whose headers claim what the readers cannot
+// honour, each opened, read whole and its second half again, as those tests read it, and imported. The FLAC opened
 // is written by the framework's writer (libFLAC's encoder) and is the length check every import and drop makes:
 // its frames are walked by their headers, not decoded. Everything is written to a scratch folder (ORVEL_HOME, a new
 // temporary one when it is not set) that is removed again. Options: --minutes N (the 384 kHz source, default 1),
@@ -17,6 +21,7 @@
 #include "dsp/primitives/AudioFormatRegistration.h"
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/TextUtilities.h"
+#include "tests/content/AudioFileReads.h"
 #include "tests/content/AudioFileTestSupport.h"
 
 #include <juce_events/juce_events.h>
@@ -143,6 +148,41 @@ int main(int argc, char** argv)
         const double refused = now() - start;
         std::printf("refuse-1hz: a %d-byte FLAC at 1 Hz, %.2f ms: %s\n", int(file.getSize()), refused * 1000.0,
                     refusal.toRawUTF8());
+    }
+    {
+        const auto hostile = test::audioTheReadersCannotTakeAtItsWord();
+        const char* damaged = "FLAC of 65,536 frames whose checksums all fail";
+        double all = 0.0, slowest = 0.0, damagedTook = -1.0;
+        std::size_t damagedBytes = 0;
+        juce::String slowestName;
+        for (std::size_t i = 0; i < hostile.size(); ++i)
+        {
+            const auto& c = hostile[i];
+            const auto file = scratch.getChildFile("Hostile " + juce::String(int(i)) + c.extension);
+            if (!file.replaceWithData(c.bytes.data(), c.bytes.size())) return 1;
+            const double start = now();
+            test::openAndRead(file);
+            SampleEditorEngine model([](int key) { return juce::String(key); });
+            model.getImport().sliceMode = model.getImport().loopMode = 0;
+            model.importAudioFile(file, 60, {});
+            const double took = now() - start;
+            all += took;
+            if (took > slowest)
+            {
+                slowest = took;
+                slowestName = c.name;
+            }
+            if (std::strcmp(c.name, damaged) == 0)
+            {
+                damagedTook = took;
+                damagedBytes = c.bytes.size();
+            }
+        }
+        std::printf("hostile: %d files opened, read and imported, %.2f s in all, the slowest %.2f s (%s)\n",
+                    int(hostile.size()), all, slowest, slowestName.toRawUTF8());
+        if (damagedTook >= 0.0)
+            std::printf("flac-damaged: a %s (%.1f MB), %.2f s\n", damaged, double(damagedBytes) / 1048576.0,
+                        damagedTook);
     }
     scratch.deleteRecursively();
     if (ownHome) home.deleteRecursively();

@@ -1,4 +1,5 @@
 // Hostile and damaged WAV and AIFF headers through the one way every reader of sample data opens a file.
+#include "AudioFileReads.h"
 #include "UserSampleTestSupport.h"
 #include "content/samples/AudioFileGuard.h"
 #include "content/samples/AudioFileImport.h"
@@ -77,42 +78,6 @@ Bytes shortMarkers(const char* id, int length, int count)
         });
 }
 
-struct Opened
-{
-    bool refused = false;
-    juce::String refusal;
-    juce::int64 frames = -1;
-    float first = 0.0f;
-    double seconds = 0;
-};
-
-// Opens the file as every reader of sample data does and reads all of it, then its second half again, as a
-// seek does.
-Opened openAndRead(const juce::File& file)
-{
-    juce::AudioFormatManager formats;
-    registerAudioFormats(formats);
-    Opened result;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    if (auto reader = openAudioFile(formats, file, &result.refusal))
-    {
-        result.frames = reader->lengthInSamples;
-        const int channels = int(std::max(1u, reader->numChannels));
-        const int frames = int(std::clamp<juce::int64>(reader->lengthInSamples, 0, 1 << 20));
-        juce::AudioBuffer<float> audio(channels, std::max(1, frames));
-        audio.clear();
-        reader->read(&audio, 0, frames, 0, true, true);
-        result.first = audio.getSample(0, 0);
-        reader->read(&audio, 0, frames / 2, frames / 2 + 1, true, true);
-    }
-    else
-    {
-        result.refused = true;
-    }
-    result.seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-    return result;
-}
-
 constexpr int kSinesFrames = 3 * 44100;
 
 // The file opened as every reader of sample data opens it, read from its start into `audio` (as long as the
@@ -186,6 +151,10 @@ class PeakMemory
     }
     juce::int64 base = 0;
 };
+
+// What a reader and an import may read of a file: each of its bytes some twenty times at most (the import reads
+// it again, a FLAC is walked in pieces larger than a small file), and the few kilobytes an import reads of its own.
+constexpr juce::int64 kReadsPerByte = 20, kReadSlack = 1 << 16;
 } // namespace
 
 // Files whose headers claim what the framework's readers cannot honour: frames of no bytes (a division by zero),
@@ -194,8 +163,10 @@ class PeakMemory
 // frames do not carry, an Ogg length its packets cannot give, rates no reader opens a file with; and healthy
 // files of kinds this program does not read: samples of a size or coding the readers leave unwritten (the coding
 // named), more channels than it plays. Each is read correctly or refused with its true reason (damaged only when
-// its bytes contradict themselves), by the readers and by the sample import, within a second and 100 MB.
-TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
+// its bytes contradict themselves), by the readers and by the sample import, reading each byte of the file a few
+// times at most (a FLAC whose frames all fail their checksum once had every frame search the rest of the file) and
+// within 100 MB. How long that takes is the sample-load benchmark's ("hostile:").
+TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadWithinTheirBytes)
 {
     UserSampleHome home("guard-claims");
     const auto folder = scratchFolder("guard-claims");
@@ -205,12 +176,13 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
         const auto file = folder.getChildFile(juce::String(c.name).replaceCharacters(" ,^", "___") + c.extension);
         ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
         const PeakMemory memory;
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        const auto opened = openAndRead(file);
         auto engine = makeEngine();
         engine->getImport().sliceMode = engine->getImport().loopMode = 0;
+        const auto readBefore = bytesReadByThisThread();
+        ASSERT_GE(readBefore, 0) << "no count of the bytes read";
+        const auto opened = openAndRead(file);
         const auto imported = engine->importAudioFile(file, 60, {});
-        const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        const auto read = bytesReadByThisThread() - readBefore;
         if (c.frames < 0)
         {
             EXPECT_TRUE(opened.refused) << opened.frames;
@@ -228,7 +200,7 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
             EXPECT_EQ("", imported);
             EXPECT_EQ(c.importedFrames >= 0 ? c.importedFrames : c.frames, juce::int64(engine->getZone(0, 0).end));
         }
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LE(read, kReadsPerByte * juce::int64(c.bytes.size()) + kReadSlack);
         EXPECT_LT(memory.grownMegabytes(), 100.0);
     }
 }
@@ -236,7 +208,7 @@ TEST(AudioFileGuard, ClaimsTheReadersCannotHonourAreRefusedOrReadQuickly)
 // A length a file gives is checked before the reader takes the field it describes: a chunk shorter than its
 // fields would have the reader take the next chunk's bytes for them (frames too wide to copy, whose read never
 // ends; marker counts in the tens of thousands, for every such chunk).
-TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
+TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedWithinTheirBytes)
 {
     ScopedHome home("guard-short");
     const auto folder = scratchFolder("guard-short");
@@ -304,13 +276,15 @@ TEST(AudioFileGuard, ChunksShorterThanTheirFieldsAreRefusedQuickly)
         SCOPED_TRACE(c.name);
         const auto file = folder.getChildFile(juce::String(c.name).replaceCharacter(' ', '_') + c.extension);
         ASSERT_TRUE(file.replaceWithData(c.bytes.data.data(), c.bytes.data.size()));
+        const auto readBefore = bytesReadByThisThread();
         const auto opened = openAndRead(file);
+        const auto read = bytesReadByThisThread() - readBefore;
         EXPECT_EQ(c.refusal != nullptr, opened.refused) << opened.refusal;
         if (c.refusal != nullptr)
         {
             EXPECT_TRUE(opened.refusal.startsWith(file.getFileName() + " " + c.refusal)) << opened.refusal;
         }
-        EXPECT_LT(opened.seconds, 1.0);
+        EXPECT_LE(read, kReadsPerByte * juce::int64(c.bytes.data.size()) + kReadSlack);
         // The user-sample import's own entry points open it the same way (the names hold no note).
         if (c.refusal != nullptr)
         {

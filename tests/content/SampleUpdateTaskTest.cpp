@@ -205,7 +205,8 @@ TEST(SampleUpdateThreaded, UpdatesWhileAnotherThreadHoldsTheEngineLockReturnAtOn
             {
                 const ScopedCriticalRegion locked(u.e.getEngineLock());
                 held = true;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                // Until the updates have returned, or 20 s for one that waits for the lock.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!returned && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 letGo = true;

@@ -14,7 +14,8 @@ namespace
 struct FakeTarget : AsyncPresetIO::Target
 {
     juce::WaitableEvent release {true};
-    std::atomic<bool> holdLoads {false};
+    // A held load waits for the release, or 20 s: then it says so, for a caller that waited for it all that time.
+    std::atomic<bool> holdLoads {false}, heldToItsEnd {false};
     std::atomic<int> loads {0}, reloads {0};
     juce::StringArray loaded;
     bool loadSucceeds = true, saveSucceeds = true;
@@ -23,8 +24,8 @@ struct FakeTarget : AsyncPresetIO::Target
 
     bool loadPresetFile(const juce::File& f) override
     {
-        if (holdLoads)
-            release.wait(5000);
+        if (holdLoads && !release.wait(20000))
+            heldToItsEnd = true;
         ++loads;
         loaded.add(f.getFileName());
         // The load's own step, as the engine takes it before letting go of the load.
@@ -96,9 +97,8 @@ TEST(AsyncPresetIOThreaded, UndoDuringALoadIsQueuedNotWaitedFor)
     ASSERT_TRUE(io.loadPresetAsync(test::scratchFolder("async-undo").getChildFile("Load.fxp").getFullPathName()));
     juce::Thread::sleep(50);
     // The load waits inside the target; its snapshot at the end needs the undo lock held here.
-    const auto start = juce::Time::getMillisecondCounter();
     undo.undo();
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u) << "undo returned without waiting for the job";
+    EXPECT_FALSE(target.heldToItsEnd) << "undo waited for the held load";
     target.release.signal();
     ASSERT_TRUE(test::pumpUntil([&] { return messages.count("hideProgress") == 2; }));
     EXPECT_EQ(target.reloads, 1);

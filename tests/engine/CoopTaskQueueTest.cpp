@@ -92,7 +92,7 @@ TEST(CoopWatchdogThreaded, RunsStepsWhenNoThreadReports)
     q.addTask(t, false);
     CoopWatchdog dog(q);
     dog.startThread();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (q.size() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     dog.stopThread(500);

@@ -708,7 +708,6 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
     ASSERT_TRUE(MidiMaps::write(map, mapFile));
     ASSERT_NE(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
     bool mapOk = false;
-    Clock::duration mapTook{};
     // And one the check refuses: told at once, and nothing of it is left for the load.
     const auto damagedFile = folder.getChildFile("Damaged.ova");
     ASSERT_TRUE(damagedFile.replaceWithText("ORVEL4.0 ArpPres and then nothing an arpeggiator holds"));
@@ -723,9 +722,11 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
     ASSERT_TRUE(load(engine, plain));
     const auto loaded = std::make_unique<OS_PRESET>(engine.preset);
     ASSERT_NE(firstDifference(*loaded, *expected), -1);
-    constexpr auto kHold = std::chrono::seconds(3);
-    Clock::duration took[std::size(loads)]{};
-    bool ok[std::size(loads)] = {};
+    // The hold ends once the edits have all returned, or after kHold for one that waits for it: each must return
+    // while the lock is still held, however long a busy machine takes over them.
+    constexpr auto kHold = std::chrono::seconds(20);
+    bool ok[std::size(loads)] = {}, returnedHeld[std::size(loads)] = {}, mapReturnedHeld = false;
+    std::atomic<bool> letGo{false}, edited{false};
     {
         // Held as a load holds them while it decodes: the loads' lock, and the engine lock inside it.
         auto held = engine.lockStateLoads();
@@ -736,19 +737,20 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
             {
                 for (size_t i = 0; i < std::size(loads); ++i)
                 {
-                    const auto begun = Clock::now();
                     ok[i] = loads[i]().ok;
-                    took[i] = Clock::now() - begun;
+                    returnedHeld[i] = !letGo;
                 }
                 damaged = ArpPresets::load(engine, 0, damagedFile);
-                const auto begun = Clock::now();
                 mapOk = MidiMaps::load(engine, mapFile);
-                mapTook = Clock::now() - begun;
+                mapReturnedHeld = !letGo;
+                edited = true;
             });
-        std::this_thread::sleep_until(start + kHold);
+        while (!edited && Clock::now() < start + kHold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // Nothing went in while the load held its lock.
         EXPECT_EQ(firstDifference(engine.preset, *loaded), -1);
         EXPECT_NE(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
+        letGo = true;
         engine.unlockAndResume();
         held.unlock();
         editor.join();
@@ -756,10 +758,10 @@ TEST(PresetLoadThreaded, AComponentPresetDuringAHeldLoadReturnsAtOnceAndGoesInAf
     for (size_t i = 0; i < std::size(loads); ++i)
     {
         EXPECT_TRUE(ok[i]) << names[i];
-        EXPECT_LT(took[i], std::chrono::milliseconds(1000)) << names[i] << " waited for the held load";
+        EXPECT_TRUE(returnedHeld[i]) << names[i] << " waited for the held load";
     }
     EXPECT_TRUE(mapOk);
-    EXPECT_LT(mapTook, std::chrono::milliseconds(1000)) << "the MIDI map waited for the held load";
+    EXPECT_TRUE(mapReturnedHeld) << "the MIDI map waited for the held load";
     EXPECT_EQ(engine.instance.midiLearn.controllers[MIDILEARN_PRESET::kFirstParameter], 21);
     EXPECT_FALSE(damaged.ok);
     EXPECT_EQ(damaged.messageKey, "arp_unknown_format");
@@ -1076,7 +1078,7 @@ TEST(PresetLoadThreaded, EditsLeftWhileALoadMakesThoseBeforeThemWaitForTheNextHo
         EXPECT_EQ(madeByTheLoad, std::vector<int>{1}) << "the load's thread made only the edit left before it let go";
         if (watchdog)
         {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (made.list().size() < 2 && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             EXPECT_EQ(made.list(), (std::vector<int>{1, 2}));

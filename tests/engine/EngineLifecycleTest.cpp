@@ -13,6 +13,7 @@
 #include "foundation/Settings.h"
 #include "net/CrashUploads.h"
 #include "support/TestSupport.h"
+#include "tests/content/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -161,9 +162,10 @@ TEST(EngineLifecycle, DestructionNeverWaitsOnAStalledTask)
     p->getEngine().coopQueue.addTask(task, false);
     p->getEngine().coopQueue.waitAndRunStep(CoopTask::kMessageThread);
     EXPECT_EQ(p->getEngine().coopQueue.getState(), CoopTask::kAudioThread);
+    // A destruction that waited for the step would wait for ever: the bound only turns that into a failure.
     const auto start = std::chrono::steady_clock::now();
     p.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 // The process's jobs (a renamed folder's preset rewrite, an expansion's import) build headless engines of their
@@ -177,10 +179,10 @@ TEST(EngineLifecycleThreaded, TheLastEngineWaitsForTheProcessJobsWithoutHoldingT
         juce::Thread::sleep(200); // the instance is going by then
         *built = PresetRewriter::make() != nullptr;
     }));
-    const auto start = std::chrono::steady_clock::now();
+    // A job held up by the going engine would stall it for the whole stop bound, which then says so.
+    const test::LogCapture log;
     processor.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
-        << "the job waited for the setup lock that the going engine held";
+    EXPECT_EQ(log.count("did not stop in time"), 0) << "the job waited for the setup lock that the going engine held";
     EXPECT_TRUE(built->load()) << "the job ended before the process's services went";
     EXPECT_EQ(engineInstanceCount, 0);
 }
@@ -237,13 +239,12 @@ TEST(EngineLifecycleThreaded, TwoEnginesGoingAtOnceStillLetTheProcessJobsEndFirs
                 std::this_thread::yield();
             p.reset();
         };
-        const auto start = std::chrono::steady_clock::now();
+        const test::LogCapture log;
         std::thread a(destroy, std::ref(first)), b(destroy, std::ref(second));
         go = true;
         a.join();
         b.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
-            << "the job waited for the setup lock that a going engine held";
+        EXPECT_EQ(log.count("did not stop in time"), 0) << "the job waited for the setup lock that a going engine held";
         EXPECT_TRUE(built->load()) << "the job ended before the process's services went";
         EXPECT_EQ(engineInstanceCount, 0);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -122,18 +123,27 @@ TEST(CriticalRegionThreaded, AChangeWhileBlocksAreRenderedGoesInAfterABlockEnds)
     EXPECT_TRUE(rendered);
     EXPECT_EQ(endedWhenMade.load(), 3u);
 
-    // A holder's change is made at once, though the last block ended a while ago and no other will (a wait would
-    // last its bound, 402 ms here).
-    std::this_thread::sleep_for(50ms);
-    const auto start = std::chrono::steady_clock::now();
-    std::thread holder(
-        [&]
-        {
-            r.enter();
-            r.change([&] { endedWhenMade = r.endedBlocks() + 10; });
-            r.exit();
-        });
-    holder.join();
-    EXPECT_EQ(endedWhenMade.load(), 13u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+    // A holder's change is made at once, inside the pause after a block: one that waited for the pause to end
+    // would wait its whole bound (100 ms here, no block coming) every time. Timed on the holder's own thread, the
+    // shortest of a few rounds is what one costs, whatever else the machine does.
+    auto shortest = std::chrono::steady_clock::duration::max();
+    for (int round = 0; round < 5; ++round)
+    {
+        std::this_thread::sleep_for(50ms);
+        r.blockEnded(); // blocks 100 ms apart or more
+        std::this_thread::sleep_for(50ms); // well inside the pause, past its start
+        const auto ended = r.endedBlocks();
+        std::thread holder(
+            [&]
+            {
+                r.enter();
+                const auto start = std::chrono::steady_clock::now();
+                r.change([&] { endedWhenMade = r.endedBlocks() + 10; });
+                shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
+                r.exit();
+            });
+        holder.join();
+        EXPECT_EQ(endedWhenMade.load(), ended + 10);
+    }
+    EXPECT_LT(shortest, 50ms);
 }

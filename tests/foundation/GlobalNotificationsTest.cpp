@@ -66,8 +66,8 @@ TEST(GlobalNotificationsPeer, AnswersWhenAsked)
         hub.post(answerName);
         answered = true;
     });
-    // Say hello until the other side asks.
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    // Say hello until the other side asks (a sanitizer's process on a busy machine may take seconds to start).
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
     while (!answered && juce::Time::getMillisecondCounter() < end)
     {
         hub.post(readyName);
@@ -95,9 +95,9 @@ TEST(GlobalNotifications, TwoProcessesTalk)
     ::unsetenv("ORVEL_TEST_PEER_ANSWER");
     ASSERT_TRUE(started);
 
-    ASSERT_TRUE(test::pumpUntil([&] { return peerReady; }, 10000)) << peer.readAllProcessOutput();
+    ASSERT_TRUE(test::pumpUntil([&] { return peerReady; }, 30000)) << peer.readAllProcessOutput();
     hub.post(ask);
-    EXPECT_TRUE(test::pumpUntil([&] { return gotAnswer; }, 5000));
-    peer.waitForProcessToFinish(10000);
+    EXPECT_TRUE(test::pumpUntil([&] { return gotAnswer; }));
+    peer.waitForProcessToFinish(30000);
     EXPECT_EQ(peer.getExitCode(), 0u);
 }

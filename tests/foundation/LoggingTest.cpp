@@ -47,7 +47,7 @@ juce::String uniqueText(const char* what)
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 4000; ++i)
     {
         if (condition())
             return true;

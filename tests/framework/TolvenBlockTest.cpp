@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -450,11 +451,18 @@ TEST(TolvenLockThreaded, BusyLockSkipsBlocksWithSilenceAndSuspendSleepsOnlyWhenA
     for (float x : b.left)
         ASSERT_EQ(x, 0.0f);
 
+    // Idle, a suspend never sleeps (an active one sleeps 20 ms or more, each time): the shortest of a few is what
+    // it costs, whatever else the machine does.
     RecordingEngine idle;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    idle.suspendAndLock();
-    idle.unlockAndResume();
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 15.0);
+    double shortest = 1.0e9;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        idle.suspendAndLock();
+        idle.unlockAndResume();
+        shortest = std::min(shortest, juce::Time::getMillisecondCounterHiRes() - start);
+    }
+    EXPECT_LT(shortest, 15.0);
 }
 
 TEST(TolvenOutput, TargetGainRampsThenHolds)

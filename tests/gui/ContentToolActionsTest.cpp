@@ -366,14 +366,14 @@ TEST_F(ContentToolsThreaded, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     auto* options = dialog("Batch Process");
     ASSERT_NE(options, nullptr);
     // The tool waits to build its own engine while another thread holds the engines' setup, until the test
-    // lets go.
+    // lets go or 20 s have gone: a close that waited for the tool would return only after that.
     std::promise<void> release;
-    std::atomic<bool> held{false};
-    std::thread holder([this, &held, released = release.get_future()]
+    std::atomic<bool> held{false}, letGoAlone{false};
+    std::thread holder([this, &held, &letGoAlone, released = release.get_future()]
     {
         const juce::ScopedLock hold(engineSetupLock());
         held = true;
-        released.wait();
+        letGoAlone = released.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
     });
     struct LetGo
     {
@@ -392,11 +392,10 @@ TEST_F(ContentToolsThreaded, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     const std::weak_ptr<ModalDialog> progress = front().getToolDialog();
     ASSERT_FALSE(progress.expired());
 
-    const auto start = std::chrono::steady_clock::now();
     window->content.removeChildComponent(editor.get());
     processor->editorBeingDeleted(editor.get());
     editor.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_FALSE(letGoAlone) << "closing waited for the tool, which waited for the held setup";
     EXPECT_EQ(engine().backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
     if (const auto d = progress.lock())
     {

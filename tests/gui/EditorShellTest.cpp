@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -577,20 +578,22 @@ TEST_F(EditorThreaded, FrontPanelTickNeverWaitsForTheStateLock)
 {
     auto& front = openEditor().getFront();
     EXPECT_TRUE(front.tick());
-    std::atomic<bool> held{false}, release{false};
+    // Held until the tick has returned, or 20 s have gone: a tick that waited for the lock returns only after that.
+    std::atomic<bool> held{false}, release{false}, letGoAlone{false};
     std::thread holder(
         [&]
         {
             const auto loads = processor->getEngine().lockStateLoads();
             held = true;
-            while (!release)
-                std::this_thread::yield();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!release && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            letGoAlone = !release;
         });
     while (!held)
         std::this_thread::yield();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE(front.tick());
-    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_FALSE(letGoAlone) << "the tick waited for the state lock";
     release = true;
     holder.join();
     EXPECT_TRUE(front.tick());

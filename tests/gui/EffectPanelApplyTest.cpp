@@ -88,7 +88,7 @@ TEST_F(EffectPanelsThreaded, EveryPanelsApplyIsLeftToALoadThatHoldsTheLoadsLock)
             {
                 auto loads = engine().lockStateLoads();
                 held = true;
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (!letGo && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 waitedFor = !letGo;

@@ -22,8 +22,9 @@ inline void turn(int ms)
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
 }
 
-// Runs the message loop until the condition holds or the time is up; true when it held.
-inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 1000)
+// Runs the message loop until the condition holds or the time is up; true when it held. The default bound is
+// only for a condition that never comes: a sanitizer on a busy machine may take seconds.
+inline bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
     while (!done())

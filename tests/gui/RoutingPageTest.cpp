@@ -2047,7 +2047,8 @@ TEST_F(RoutingConcurrencyThreaded, AnEffectAddedOrAGroupPastedDuringAHeldLoadRet
         returned = true;
         load.join();
         GuiTest::pump(20);
-        EXPECT_LT(took, std::chrono::milliseconds(200)) << c.name << " waited for the held load";
+        // An edit that waits returns after the whole hold, 2 s; one that does not, well before.
+        EXPECT_LT(took, std::chrono::milliseconds(1500)) << c.name << " waited for the held load";
         // The loaded sound, with the edit made after it.
         EXPECT_EQ(textFromField(preset().layers[0].properties.name), "loaded") << c.name;
         c.expectMade();

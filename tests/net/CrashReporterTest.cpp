@@ -1,6 +1,7 @@
 #include "foundation/Settings.h"
 #include "net/CrashReporter.h"
 #include "net/CrashUploads.h"
+#include "net/CurlInputStream.h"
 #include "net/MultipartForm.h"
 #include "foundation/Paths.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -201,9 +202,10 @@ TEST_F(CrashReporterUploadTest, StopEndsAnUploadInFlight)
     bool called = false;
     reporter->start(1, juce::Time(), [&](bool, juce::Time) { called = true; });
     ASSERT_TRUE(test::pumpUntil([&] { return server.requestCount() == 1; }));
+    // An upload that was not aborted would go on until the held transfer stalled out: the stop ends well before.
     const auto startMs = juce::Time::getMillisecondCounter();
     reporter->stop();
-    EXPECT_LT(juce::Time::getMillisecondCounter() - startMs, 1000u);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - startMs, juce::uint32(CurlInputStream::kStallSeconds * 1000 / 2));
     EXPECT_FALSE(reporter->isThreadRunning());
     test::pumpUntil([] { return false; }, 100);
     EXPECT_FALSE(called);

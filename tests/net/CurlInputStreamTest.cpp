@@ -243,11 +243,12 @@ TEST(CurlInputStreamThreaded, CancelFromAnotherThreadEndsAWaitingConnect)
     CurlInputStream stream(juce::URL(server.url("/")), false);
     auto connected = std::async(std::launch::async, [&] { return stream.connect(nullptr); });
     juce::Thread::sleep(200);
+    // A connect the cancel did not end would go on until the transfer stalled out: it ends well before.
     const auto start = juce::Time::getMillisecondCounter();
     stream.cancel();
-    ASSERT_EQ(connected.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    ASSERT_EQ(connected.wait_for(std::chrono::seconds(3 * CurlInputStream::kStallSeconds)), std::future_status::ready);
     EXPECT_FALSE(connected.get());
-    EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1000u);
+    EXPECT_LT(juce::Time::getMillisecondCounter() - start, juce::uint32(CurlInputStream::kStallSeconds * 1000 / 2));
     EXPECT_TRUE(stream.isExhausted());
     gate.open();
 }
@@ -288,7 +289,8 @@ TEST(CurlInputStreamThreaded, FailedStepEndsConnectAndRead)
                 if (connected) body = readAll(stream);
                 done = true;
             });
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        // Well before a transfer left waiting would stall out.
+        const auto end = juce::Time::getMillisecondCounter() + juce::uint32(CurlInputStream::kStallSeconds * 1000 / 2);
         while (!done && juce::Time::getMillisecondCounter() < end)
         {
             juce::Thread::sleep(50);

@@ -1,4 +1,5 @@
 #include "foundation/Logging.h"
+#include "net/CurlInputStream.h"
 #include "net/CurlManager.h"
 #include "net/DownloadManager.h"
 #include "net/NetLogText.h"
@@ -191,9 +192,11 @@ TEST(DownloadManagerTest, DestructionCancelsRunningAndStartingTransfers)
         for (int i = 0; i < 3; ++i)
             manager->startAsyncDownload(server.url("/hold"), {}, [&](Result) { ++completions; });
         if (round == 0) juce::Thread::sleep(200);
+        // A transfer that was not aborted would go on until it stalled out: the manager goes well before.
         const auto start = juce::Time::getMillisecondCounter();
         manager.reset();
-        EXPECT_LT(juce::Time::getMillisecondCounter() - start, 1500u) << "round " << round;
+        EXPECT_LT(juce::Time::getMillisecondCounter() - start, juce::uint32(CurlInputStream::kStallSeconds * 1000 / 2))
+            << "round " << round;
     }
     EXPECT_EQ(CurlManager::getLiveCount(), 0);
     test::pumpUntil([] { return false; }, 100);

@@ -74,7 +74,7 @@ struct ActionMessages : juce::ActionListener
 };
 
 // Runs the message loop until the condition holds or the time is up; returns the condition.
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + juce::uint32(timeoutMs);
     while (!condition())

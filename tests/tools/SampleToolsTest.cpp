@@ -281,7 +281,8 @@ TEST_F(SampleToolsThreaded, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothing
     report.getParentDirectory().createDirectory();
     ASSERT_TRUE(report.replaceWithText("earlier report"));
 
-    // The tool's own thread stays inside its first container until the test lets it go.
+    // The tool's own thread stays inside its first container until the test lets it go, or 20 s have gone: a
+    // runner that waited for the tool would return only after that.
     struct Gate
     {
         std::promise<void> promise;
@@ -294,15 +295,16 @@ TEST_F(SampleToolsThreaded, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothing
         }
         ~Gate() { release(); }
     } gate;
-    std::atomic<bool> inTool{false};
+    std::atomic<bool> inTool{false}, letGoAlone{false};
     bool closed = false;
     int reportsAfterClose = 0;
     bool finishedReported = false;
     Tools::ToolRunner::Callbacks callbacks{[&](float) { reportsAfterClose += closed ? 1 : 0; },
-                                           [&inTool, opened = gate.opened](float)
+                                           [&inTool, &letGoAlone, opened = gate.opened](float)
                                            {
                                                inTool = true;
-                                               opened.wait();
+                                               if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+                                                   letGoAlone = true;
                                            },
                                            [&finishedReported](bool) { finishedReported = true; }};
     Tools::ToolRunner::Request request;
@@ -316,11 +318,9 @@ TEST_F(SampleToolsThreaded, RunnerGoneWhileAToolRunsReturnsAtOnceAndHearsNothing
     ASSERT_TRUE(runner->start(request, callbacks));
     ASSERT_TRUE(test::pumpUntil([&] { return inTool.load(); }));
 
-    const auto start = std::chrono::steady_clock::now();
     runner.reset();
-    const auto took = std::chrono::steady_clock::now() - start;
     closed = true;
-    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_FALSE(letGoAlone) << "the runner waited for the held tool";
     EXPECT_EQ(engine.backgroundThreads.getNumRunning(), 1) << "the tool is still on its own thread";
 
     gate.release();
