@@ -2,6 +2,8 @@
 #include "foundation/TextUtilities.h"
 
 #include "engine/OS.h"
+#include "foundation/CriticalRegion.h"
+#include "foundation/SharedValues.h"
 #include "state/records/PresetDefaults.h"
 
 #include <algorithm>
@@ -102,27 +104,30 @@ bool isSoloed(const OS_PRESET& preset, int layer)
     return (preset.layerSoloMask >> (layer % 32) & 1u) != 0;
 }
 
+// The editor's buttons set mute and solo while a block renders; the render reads them as shared values.
 void setMuted(OS_PRESET& preset, int layer, u8 value)
 {
-    preset.layers[layer].properties.mute = value;
+    storeShared(preset.layers[layer].properties.mute, value);
 }
 
 void setSoloed(OS_PRESET& preset, int layer, bool on)
 {
     const u32 bit = 1u << (layer % 32);
-    preset.layerSoloMask = on ? (preset.layerSoloMask | bit) : (preset.layerSoloMask & ~bit);
+    const u32 mask = loadShared(preset.layerSoloMask);
+    storeShared(preset.layerSoloMask, on ? (mask | bit) : (mask & ~bit));
 }
 
 void setMutedExclusive(OS_PRESET& preset, int layer, u8 value)
 {
     for (int l = 0; l < kNumLayers; ++l)
-        preset.layers[l].properties.mute = l == layer ? value : 0;
+        storeShared(preset.layers[l].properties.mute, l == layer ? value : u8(0));
 }
 
 void setSoloedExclusive(OS_PRESET& preset, int layer, bool on)
 {
-    preset.layerSoloMask &= ~0xFFFFu;
-    if (on) preset.layerSoloMask |= 1u << (layer % 32);
+    u32 mask = loadShared(preset.layerSoloMask) & ~0xFFFFu;
+    if (on) mask |= 1u << (layer % 32);
+    storeShared(preset.layerSoloMask, mask);
 }
 
 void toggleSolo(OS_PRESET& preset, int layer, bool additive)
@@ -145,13 +150,17 @@ int createLayer(OS& engine, std::function<void(int)> madeLater)
             const auto unused = getUnusedLayers(preset);
             if (unused.empty()) return -1;
             const int layer = unused[0];
-            auto& lay = preset.layers[layer];
-            setLayerDefaults(lay);
-            lay.properties.enable = 1;
             const auto name = "layer" + juce::String(layer + 1);
-            std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
-            std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
-            preset.layerSoloMask &= ~(1u << layer);
+            {
+                // The audio thread reads the layer records and the solo mask as it renders.
+                const ScopedCriticalRegion lock(engine.getEngineLock());
+                auto& lay = preset.layers[layer];
+                setLayerDefaults(lay);
+                lay.properties.enable = 1;
+                std::memset(lay.properties.name, 0, sizeof(lay.properties.name));
+                std::strncpy(lay.properties.name, name.toRawUTF8(), sizeof(lay.properties.name) - 1);
+                preset.layerSoloMask &= ~(1u << layer);
+            }
             const auto unusedSlots = getUnusedOscillators(preset);
             const auto used = getUsedOscillators(preset);
             const int slot = !unusedSlots.empty() ? unusedSlots[0] : (!used.empty() ? used[0] : 0);
@@ -171,8 +180,11 @@ void deleteLayer(OS& engine, int layer)
             auto& preset = *engine.currentPreset;
             // The sound keeps a layer: the one a load left alone stays, whichever the user saw beside it.
             if (preset.layers[layer].properties.enable != 0 && getLayersInOrder(preset).size() < 2) return;
-            preset.layers[layer].properties.enable = 0;
-            preset.layerSoloMask &= ~(1u << layer);
+            {
+                const ScopedCriticalRegion lock(engine.getEngineLock());
+                preset.layers[layer].properties.enable = 0;
+                preset.layerSoloMask &= ~(1u << layer);
+            }
             // Slots this layer alone played are released; slots other enabled layers share keep their flag here.
             const auto unused = getUnusedOscillators(preset);
             const auto own = getLayerOscillators(preset, layer);
@@ -206,7 +218,10 @@ void cutLayerSource(OS& engine, int layer, int slot)
             engine.setLayerSourceOscillator(layer, slot, false);
             auto& preset = *engine.currentPreset;
             if (!getLayerOscillators(preset, layer).empty()) return;
-            preset.layers[layer].properties.enable = 0;
+            {
+                const ScopedCriticalRegion lock(engine.getEngineLock());
+                preset.layers[layer].properties.enable = 0;
+            }
             engine.updateFromPreset();
         });
 }

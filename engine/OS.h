@@ -680,11 +680,18 @@ public:
     // in before it. True when it was made now.
     bool applyEdit(std::function<void()> apply);
     // An edit that takes away a part of the sound the user saw (a layer, a wire, a group's effect or settings, a
-    // slot's settings) names that part by its place. A load that installs another sound before the edit runs puts
-    // some other part there: the edit takes the stamp when asked for, and is made only while it still holds
-    // (a refused edit is logged).
-    Tarq::u32 shownSound() const noexcept { return soundsInstalled.load(std::memory_order_acquire); }
+    // slot's settings, a key zone) names that part by its place. A load that installs another sound before the edit
+    // runs puts some other part there: the edit takes the stamp when asked for, and is made only while the sound
+    // installed is still the one stamped (a refused edit is logged). With an editor open the stamp is the sound its
+    // pages last refreshed to, not the one a load has just installed: until the editor's refresh after the load
+    // the user still sees, and clicks on, the sound before.
+    Tarq::u32 shownSound() const noexcept;
     bool stillShows(Tarq::u32 shown) const;
+    // The editor: its pages now show the sound `installed` names (taken before they read the records); false when
+    // it closes, and the stamp follows the installs again.
+    Tarq::u32 installedSound() const noexcept { return soundsInstalled.load(std::memory_order_acquire); }
+    void noteSoundShown(Tarq::u32 installed) noexcept;
+    void setSoundsViewed(bool viewed) noexcept { soundsViewed.store(viewed, std::memory_order_release); }
     // applyEdit for an edit that picks what it changes as it runs (the first layer or slot that is free then) and
     // returns its pick, -1 for none. Returns the pick when the edit was made now; -1 when a load on another thread
     // holds the records, and madeLater (when given) then hears of the pick once that load has made the edit, on
@@ -835,6 +842,9 @@ private:
     bool keepingLayerNames = false;
     // Counts the sounds a load (a file, a host's state, an undone step) installed.
     std::atomic<Tarq::u32> soundsInstalled{0};
+    // The count the open editor's pages last refreshed to.
+    std::atomic<Tarq::u32> soundOnView{0};
+    std::atomic<bool> soundsViewed{false};
 
     double getConversionSampleRate() const noexcept override { return getTimeBlock().sampleRate; }
     void clearDecodeStatus() noexcept;

@@ -17,6 +17,14 @@
 #include <utility>
 #include <vector>
 
+OSHelpers::LayerPropertiesList OSHelpers::layerPropertiesOf(const OS_PRESET& preset)
+{
+    LayerPropertiesList layers;
+    for (int l = 0; l < Tarq::kNumLayers; ++l)
+        layers[size_t(l)] = preset.layers[l].properties;
+    return layers;
+}
+
 namespace OSHelpers::FX
 {
 namespace
@@ -444,8 +452,13 @@ void resetFXGroup(OS& engine, int group)
 
 juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
 {
+    return getFXGroupTitle(preset.fxGroups[juce::jlimit(0, kMainGroup, group)], group);
+}
+
+juce::String getFXGroupTitle(const FX_GROUP_PRESET& record, int group)
+{
     if (group == kMainGroup) return "Main FX";
-    const auto& name = preset.fxGroups[group].properties.name;
+    const auto& name = record.properties.name;
     const juce::String text = textFromField(name, sizeof name);
     const juce::String fallback = "fxgrp" + juce::String(group + 1);
     return LayerHelpers::makeNumberedLabel(group + 1, text == fallback ? juce::String("FXGrp") : text);
@@ -453,7 +466,12 @@ juce::String getFXGroupTitle(const OS_PRESET& preset, int group)
 
 IndexList<kNumLayers> getUnusedFXGroups(const OS_PRESET& preset)
 {
-    const auto used = Layer::collectUsedFXGroups(preset);
+    return getUnusedFXGroups(layerPropertiesOf(preset));
+}
+
+IndexList<kNumLayers> getUnusedFXGroups(const LayerPropertiesList& layers)
+{
+    const auto used = Layer::collectUsedFXGroups(layers);
     IndexList<kNumLayers> unused;
     for (int g = 0; g < kNumLayers; ++g)
         if (!used.contains(g)) unused.add(g);
@@ -474,11 +492,16 @@ using namespace Tarq;
 
 IndexList<kNumLayers> collectUsedFXGroups(const OS_PRESET& preset)
 {
+    return collectUsedFXGroups(layerPropertiesOf(preset));
+}
+
+IndexList<kNumLayers> collectUsedFXGroups(const LayerPropertiesList& layers)
+{
     IndexList<kNumLayers> groups;
-    for (const auto& layer : preset.layers)
+    for (const auto& layer : layers)
     {
-        const int g = layer.properties.fxGroup;
-        if (layer.properties.enable == 0 || g < 0 || g >= kMainFxGroup) continue;
+        const int g = layer.fxGroup;
+        if (layer.enable == 0 || g < 0 || g >= kMainFxGroup) continue;
         if (!groups.contains(g)) groups.add(g);
     }
     return groups;
@@ -486,15 +509,20 @@ IndexList<kNumLayers> collectUsedFXGroups(const OS_PRESET& preset)
 
 bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer)
 {
+    return canMoveToNewFXGroup(layerPropertiesOf(preset), layer);
+}
+
+bool canMoveToNewFXGroup(const LayerPropertiesList& layers, int layer)
+{
+    if (layer < 0 || layer >= kNumLayers) return false;
     int enabled = 0;
-    for (const auto& l : preset.layers)
-        enabled += l.properties.enable != 0 ? 1 : 0;
-    if (collectUsedFXGroups(preset).size() == enabled) return false;
-    const int own = preset.layers[layer].properties.fxGroup;
+    for (const auto& l : layers)
+        enabled += l.enable != 0 ? 1 : 0;
+    if (collectUsedFXGroups(layers).size() == enabled) return false;
+    const int own = layers[size_t(layer)].fxGroup;
     if (own == kMainFxGroup) return true;
     for (int l = 0; l < kNumLayers; ++l)
-        if (l != layer && preset.layers[l].properties.enable != 0 && preset.layers[l].properties.fxGroup == own)
-            return true;
+        if (l != layer && layers[size_t(l)].enable != 0 && layers[size_t(l)].fxGroup == own) return true;
     return false;
 }
 

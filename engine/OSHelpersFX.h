@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstddef>
 
 class OS;
@@ -14,6 +15,13 @@ class OS;
 // chain; a chain edit's names and settings just before the chain follows in the edit's own entry, planned outside
 // the lock, since an effect that starts may read its file first), and an edit made while a load runs on another
 // thread is not waited for: the load makes it once it lets go, on the records it leaves.
+namespace OSHelpers
+{
+// The properties of the 16 layers, as the routing queries read them.
+using LayerPropertiesList = std::array<LAY_PROPERTIES, Tarq::kNumLayers>;
+LayerPropertiesList layerPropertiesOf(const OS_PRESET& preset);
+} // namespace OSHelpers
+
 namespace OSHelpers::FX
 {
 // Renders the 12 drawn patterns of every FX group's glitch record into that chain's glitch tables. Renders
@@ -83,8 +91,11 @@ void refreshChain(OS& engine, int group);
 
 // "Main FX" for the main chain; "n • FXGrp" while a group keeps its default name, else "n • name".
 juce::String getFXGroupTitle(const OS_PRESET& preset, int group);
+juce::String getFXGroupTitle(const FX_GROUP_PRESET& record, int group);
 // Groups 0..15 that no enabled layer sends to, ascending.
 Tarq::IndexList<Tarq::kNumLayers> getUnusedFXGroups(const OS_PRESET& preset);
+// The same from the layers' properties alone (a page's copy of those it last drew).
+Tarq::IndexList<Tarq::kNumLayers> getUnusedFXGroups(const LayerPropertiesList& layers);
 // A new FX group: every effect at its factory values, an empty chain, named "fxgrp" and its number.
 void initFXGroup(FX_GROUP_PRESET& group, int index);
 } // namespace OSHelpers::FX
@@ -93,8 +104,10 @@ namespace OSHelpers::Layer
 {
 // The distinct groups (not the main chain) that enabled layers send to, in order of first appearance.
 Tarq::IndexList<Tarq::kNumLayers> collectUsedFXGroups(const OS_PRESET& preset);
+Tarq::IndexList<Tarq::kNumLayers> collectUsedFXGroups(const LayerPropertiesList& layers);
 // Whether a new group of its own would change anything for the layer.
 bool canMoveToNewFXGroup(const OS_PRESET& preset, int layer);
+bool canMoveToNewFXGroup(const LayerPropertiesList& layers, int layer);
 // Sends a layer to a group (16: the main chain); a group no enabled layer uses is created afresh first. Returns
 // whether a group was created (false when a load makes the edit).
 bool setLayerFXGroup(OS& engine, int layer, int group);

@@ -218,9 +218,19 @@ bool OS::applyEdit(std::function<void()> apply)
     return true;
 }
 
+u32 OS::shownSound() const noexcept
+{
+    return soundsViewed.load(std::memory_order_acquire) ? soundOnView.load(std::memory_order_acquire) : installedSound();
+}
+
+void OS::noteSoundShown(u32 installed) noexcept
+{
+    soundOnView.store(installed, std::memory_order_release);
+}
+
 bool OS::stillShows(u32 shown) const
 {
-    if (shownSound() == shown) return true;
+    if (installedSound() == shown) return true;
     Logging::logMessage("An edit of the sound shown was not made: a load replaced that sound meanwhile", LogLevel::info);
     return false;
 }

@@ -391,13 +391,14 @@ void OS::render(f32** outputs, i32 n)
     // The scopes' switch is read once: the lone voice's mix below depends on it.
     const bool scopes = visualisersEnabled.load(std::memory_order_relaxed) &&
                         editorOpen.load(std::memory_order_relaxed) != 0;
-    u32 solo = preset.layerSoloMask;
+    // Mute and solo change from the editor's buttons while a block renders.
+    u32 solo = loadShared(preset.layerSoloMask);
     for (u32 bits = solo; bits != 0; bits &= bits - 1)
-        if (preset.layers[__builtin_ctz(bits)].properties.enable == 0) solo &= ~(bits & -bits);
+        if (loadShared(preset.layers[__builtin_ctz(bits)].properties.enable) == 0) solo &= ~(bits & -bits);
     auto layerMixed = [&](int L) noexcept
     {
         const LAY_PROPERTIES& props = preset.layers[L].properties;
-        return (solo != 0 ? (solo >> L & 1) != 0 : props.mute == 0) && props.enable != 0;
+        return (solo != 0 ? (solo >> L & 1) != 0 : loadShared(props.mute) == 0) && loadShared(props.enable) != 0;
     };
     // Layers routed straight to the main chain wait in the compensation line while it has a delay.
     const bool directDelayed = latencyDelay.getDelay() > 0;

@@ -264,8 +264,43 @@ OrvelAudioProcessor::~OrvelAudioProcessor()
     stopTimer();
 }
 
+void OrvelAudioProcessor::noteHostKeys(const juce::MidiBuffer& midi) noexcept
+{
+    for (const auto event : midi)
+    {
+        const auto& m = event.getMessage();
+        const int channel = m.getChannel() - 1;
+        if (channel < 0 || channel >= 16) continue;
+        if (m.isNoteOn())
+            hostNotes[size_t(channel * 128 + m.getNoteNumber())].store(u8(std::max(1, int(m.getVelocity()))),
+                                                                        std::memory_order_relaxed);
+        else if (m.isNoteOff())
+            hostNotes[size_t(channel * 128 + m.getNoteNumber())].store(0, std::memory_order_relaxed);
+        else if (m.isAllNotesOff() || m.isAllSoundOff())
+            for (int key = 0; key < 128; ++key)
+                hostNotes[size_t(channel * 128 + key)].store(0, std::memory_order_relaxed);
+    }
+}
+
+void OrvelAudioProcessor::showHostNotes()
+{
+    for (int channel = 0; channel < 16; ++channel)
+        for (int key = 0; key < 128; ++key)
+        {
+            const size_t i = size_t(channel * 128 + key);
+            const u8 velocity = hostNotes[i].load(std::memory_order_relaxed);
+            if (velocity == shownHostNotes[i]) continue;
+            // A key held on, played harder, is shown again with its new velocity.
+            if (shownHostNotes[i] != 0) keyboardState.processNextMidiEvent(juce::MidiMessage::noteOff(channel + 1, key));
+            if (velocity != 0)
+                keyboardState.processNextMidiEvent(juce::MidiMessage::noteOn(channel + 1, key, velocity));
+            shownHostNotes[i] = velocity;
+        }
+}
+
 void OrvelAudioProcessor::timerCallback()
 {
+    showHostNotes();
     for (auto* p : getParameters())
         if (auto* parameter = dynamic_cast<TolvenAutoParameter*>(p))
             parameter->flushPendingChange();
@@ -293,6 +328,7 @@ void OrvelAudioProcessor::prepareToPlay(double sampleRate, int maximumBlockSize)
 {
     preparedBlockSize = std::clamp(maximumBlockSize, 1, 8192);
     noteTracker.prepare(kMaxEventsPerBlock);
+    keyboardEvents.ensureSize(4096);
     engine.Tolven::setSampleRate(f32(sampleRate));
     engine.Tolven::setBlockSize(preparedBlockSize);
     engine.resetEngine(false);
@@ -407,7 +443,12 @@ void OrvelAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::M
     // Log lines of the render are queued; the logger's own thread writes them.
     const Tarq::Logging::RealtimeScope realtimeLogging;
     const int n = buffer.getNumSamples();
-    keyboardState.processNextMidiBuffer(midi, 0, n, true);
+    // The keyboards' notes join the block; the host's are shown on them from the message thread. The state is given
+    // no event of the host's here, so it calls no listener on this thread.
+    noteHostKeys(midi);
+    keyboardEvents.clear();
+    keyboardState.processNextMidiBuffer(keyboardEvents, 0, n, true);
+    if (!keyboardEvents.isEmpty()) midi.addEvents(keyboardEvents, 0, n, 0);
     noteTracker.process(midi, engine.keyboardHold());
     updateTimeInfo();
     engine.hostTimeInfo = &timeInfo;

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -106,7 +107,12 @@ public:
     Tarq::SafeAsyncLambda updateHostDisplayFunc;
     Tarq::SafeAsyncLambda updateHostProgramFunc;
     const bool offline;
+    // The on-screen keyboards' state. Only the message thread calls its listeners: the audio thread takes the notes
+    // the keyboards played from it, and the host's notes reach it at the next showHostNotes (the processor's timer),
+    // so that no listener is called while a keyboard is being made or taken away.
     juce::MidiKeyboardState keyboardState;
+    // Message thread: the host's notes as the last blocks left them, into the keyboards' state.
+    void showHostNotes();
 
 private:
     void copyMidi(const juce::MidiBuffer& midi, int start, int length) noexcept;
@@ -139,6 +145,13 @@ private:
     OS engine;
     AsyncPresetIO presetIO{static_cast<AsyncPresetIO::Target&>(*this)};
     MidiNoteStateTracker noteTracker;
+    // The notes the keyboards played, taken from their state each block; room made at preparation.
+    juce::MidiBuffer keyboardEvents;
+    // The host's notes held, per channel and key: velocity, 0 when off. The audio thread writes them, the message
+    // thread shows them; shownHostNotes is what it last showed.
+    std::array<std::atomic<Tarq::u8>, 16 * 128> hostNotes{};
+    std::array<Tarq::u8, 16 * 128> shownHostNotes{};
+    void noteHostKeys(const juce::MidiBuffer& midi) noexcept;
     std::unique_ptr<Tarq::TolvenMidiEvent[]> midiEvents;
     std::unique_ptr<Tarq::TolvenEventList> eventList;
     Tarq::TolvenTimeInfo timeInfo;

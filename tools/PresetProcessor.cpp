@@ -3,6 +3,7 @@
 #include "content/library/PresetNameCache.h"
 #include "content/library/PresetPath.h"
 #include "engine/OS.h"
+#include "engine/OrvelAudioProcessor.h"
 #include "foundation/Logging.h"
 #include "foundation/TextUtilities.h"
 
@@ -193,7 +194,10 @@ void Preset_Processor::batchProcess(const juce::String& name, const Prepare& pre
     if (saved.getSize() > 0)
     {
         Logging::logMessage("Resetting last state", LogLevel::info);
-        engine.setChunk(saved.getData(), Tarq::i32(saved.getSize()), false);
+        // An open editor refreshes against the state put back, as after a host's load; until then the edits that
+        // take away a part of the sound it shows are not made.
+        if (engine.setChunk(saved.getData(), Tarq::i32(saved.getSize()), false) != -1)
+            engine.processor.sendActionMessage("bankLoaded");
     }
     Logging::logMessage("Stopping batch processing on: " + displayName, LogLevel::info);
     Tarq::Tools::postProgress(progress, 1.0f);

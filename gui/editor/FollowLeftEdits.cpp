@@ -16,7 +16,8 @@ constexpr int kCheckMs = 20, kChecks = 250;
 void showWhenIdle(juce::Component::SafePointer<OrvelEditor> editor, std::function<void(OrvelEditor&)> show, int checks)
 {
     if (editor == nullptr) return;
-    if (checks > 0 && editor->orvelProcessor.getPresetIO().isBusy())
+    // The pages first show the loaded sound: its refresh may still wait for the records.
+    if (checks > 0 && (editor->orvelProcessor.getPresetIO().isBusy() || editor->isRefreshPending()))
     {
         juce::Timer::callAfterDelay(kCheckMs, [editor, show = std::move(show), checks]() mutable
                                     { showWhenIdle(editor, std::move(show), checks - 1); });

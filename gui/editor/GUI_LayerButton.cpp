@@ -319,12 +319,8 @@ void GUI_LayerButton::paintIcon(juce::Graphics& g, juce::Colour iconColour, juce
     const float iconTop = float(contentHeight) / 2.0f - 8.5f;
     const float room = std::max(0.0f, b.getWidth() - 20.0f - float(inset));
     const float iconSide = std::min(17.0f, room);
-    juce::String key = "main";
-    if (layerIndex >= 0)
-    {
-        const auto& name = editor.engine->currentPreset->layers[layerIndex].properties.name;
-        key = Tarq::EditorText::readField(name, sizeof(name)).toLowerCase();
-    }
+    // The layer's name as the last refresh read it: a paint reads no record.
+    const juce::String key = layerIndex >= 0 ? shownName.toLowerCase() : juce::String("main");
     const float iconLeft = float(inset) + 10.0f;
     if (iconSide > 4.0f)
     {

@@ -29,6 +29,8 @@ public:
     juce::PopupMenu buildNameMenu(int layer);
     void showMenu();
     void refreshToggles();
+    // The layer's name, which picks the icon beside the title.
+    void setShownName(const juce::String& name) { shownName = name; }
     // Chooses what the preview strip shows: the preset-level arpeggiator while it is on, else the layer's own
     // while that is on, else the layer's first oscillator slot.
     void refreshPreview();
@@ -76,6 +78,7 @@ private:
     OrvelEditor& editor;
     int style;
     int layerIndex = -1;
+    juce::String shownName;
     std::unique_ptr<Tarq::GUI_ArpOverview> arpOverview;
     std::unique_ptr<GUI_OSCViewer> oscPreview;
     int previewSlot = -1;

@@ -112,7 +112,9 @@ void GUI_LayerButtonBar::refreshButtons()
     {
         auto& b = *buttons[size_t(L + 1)];
         const auto& name = preset.layers[L].properties.name;
-        b.setButtonText(layerTitle(L, Tarq::EditorText::readField(name, sizeof(name))));
+        const auto text = Tarq::EditorText::readField(name, sizeof(name));
+        b.setShownName(text);
+        b.setButtonText(layerTitle(L, text));
         b.refreshToggles();
         b.refreshPreview();
     }

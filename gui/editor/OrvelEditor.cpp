@@ -148,6 +148,8 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
     refreshUserContentCaches();
 
     engine->editorOpen = 1;
+    // Edits that take away a part of the sound are stamped with the sound these pages show from now on.
+    engine->setSoundsViewed(true);
 
     auto& ui = engine->instance.ui;
     float scale = ui.value128;
@@ -184,6 +186,7 @@ OrvelEditor::OrvelEditor(OrvelAudioProcessor& p)
         if (engine->undoManager.contains(field)) scheduleUndoSnapshot(false);
     };
     engine->fieldChanged = [this](const void* field) { directMemory.fieldChanged(field); };
+    directMemory.readFieldsWith = [this](const std::function<void()>& read) { readRecords(read); };
     undoSnapshotTimer.onTimer = [this]
     {
         // The preset thread's job records its own step when done: try again after the same interval.
@@ -226,7 +229,9 @@ OrvelEditor::~OrvelEditor()
     setLookAndFeel(nullptr);
     setConstrainer(nullptr);
     engine->editorOpen = 0;
+    engine->setSoundsViewed(false);
     engine->fieldChanged = nullptr;
+    directMemory.readFieldsWith = nullptr;
     midiLearnPoll.stopTimer();
     refreshRetry.stopTimer();
     engine->eventFifo.removeChangeListener(&eventListener);
@@ -385,10 +390,26 @@ void OrvelEditor::updateModulationDestinations()
 
 void OrvelEditor::refreshForReplacedSound()
 {
+    // Taken before the pages read the records: a load that installs another sound meanwhile (a refresh made while no
+    // loads' lock is held) leaves the stamp on the sound before, and its own message refreshes again.
+    const auto installed = engine->installedSound();
     reapplyStoredScale();
     updateModulationDestinations();
     directMemory.updateAll();
     front.updateAll();
+    engine->noteSoundShown(installed);
+}
+
+bool OrvelEditor::readRecords(const std::function<void()>& read)
+{
+    const auto loads = engine->tryLockStateLoads();
+    if (!loads.ownsLock())
+    {
+        refreshWhenRecordsFree(Refresh::sound);
+        return false;
+    }
+    read();
+    return true;
 }
 
 void OrvelEditor::refreshWhenRecordsFree(Refresh refresh)
@@ -551,10 +572,15 @@ std::pair<juce::Colour, juce::Colour> OrvelEditor::getLayerColours(int layer, bo
     layer = juce::jlimit(0, kNumLayers - 1, layer);
     const auto base = getSkinColour("containerFG");
     const auto muted = getSkinColour("textMuted");
-    const auto& preset = *engine->currentPreset;
-    const auto palette = layerColourForIndexByte(juce::uint8(preset.layers[layer].keyZone));
-    const bool off = preset.featureMatrix[layer].mute != 0;
-    return EditorColours::compose(base, muted, palette, off, shaded, inverted, intensity);
+    // Paints ask for the colours: while a host's load rewrites the records they are those last read.
+    auto& shown = shownLayerColours[size_t(layer)];
+    if (const auto loads = engine->tryLockStateLoads(); loads.ownsLock())
+    {
+        const auto& preset = *engine->currentPreset;
+        shown = {juce::uint8(preset.layers[layer].keyZone), preset.featureMatrix[layer].mute != 0};
+    }
+    return EditorColours::compose(base, muted, layerColourForIndexByte(shown.zone), shown.off, shaded, inverted,
+                                  intensity);
 }
 
 std::pair<juce::Colour, juce::Colour> OrvelEditor::getOscillatorColours(int oscillator, bool shaded, bool inverted,
@@ -563,13 +589,17 @@ std::pair<juce::Colour, juce::Colour> OrvelEditor::getOscillatorColours(int osci
     oscillator = juce::jlimit(0, kNumOscillators - 1, oscillator);
     const auto base = getSkinColour("containerFG");
     const auto muted = getSkinColour("textMuted");
-    const auto& preset = *engine->currentPreset;
-    const int type = preset.osc[oscillator].type;
-    const auto palette = getSkinColour(EditorColours::oscillatorColourName(type));
-    const auto& name = preset.oscNames[oscillator].name;
-    const bool greyed = EditorColours::oscillatorNeedsSample(type)
-                        && !EditorColours::isValidSampleReference(name, sizeof(name));
-    return EditorColours::compose(base, muted, palette, greyed, shaded, inverted, intensity);
+    auto& shown = shownOscillatorColours[size_t(oscillator)];
+    if (const auto loads = engine->tryLockStateLoads(); loads.ownsLock())
+    {
+        const auto& preset = *engine->currentPreset;
+        const int type = preset.osc[oscillator].type;
+        const auto& name = preset.oscNames[oscillator].name;
+        shown = {type, EditorColours::oscillatorNeedsSample(type) &&
+                           !EditorColours::isValidSampleReference(name, sizeof(name))};
+    }
+    const auto palette = getSkinColour(EditorColours::oscillatorColourName(shown.type));
+    return EditorColours::compose(base, muted, palette, shown.greyed, shaded, inverted, intensity);
 }
 
 // ---- keyboard commands ----

@@ -9,9 +9,12 @@
 #include "gui/skin/GUI_SkinBrowser.h"
 #include "gui/skin/OrvelSkinSupport.h"
 #include "gui/widgets/WidgetHost.h"
+#include "state/records/RecordTypes.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -123,6 +126,11 @@ public:
     void setOscillatorType(int slot, int kind);
     // Applies the size limits for the current keyboard state.
     void applySizeConstraints();
+    // Runs `read` while no load on another thread (a host's) holds the records the pages read; while one does, it
+    // is not run, and every page reads them again once that load has let go. True when it ran.
+    bool readRecords(const std::function<void()>& read);
+    // A refresh asked for while a load on another thread held the records, not made yet.
+    bool isRefreshPending() const { return pendingRefresh != Refresh::none; }
 
     OrvelAudioProcessor& orvelProcessor;
     OS* engine;
@@ -173,6 +181,19 @@ private:
     static bool isUserEditing();
 
     std::vector<std::pair<juce::ApplicationCommandTarget*, juce::Component*>> commandTargets;
+    // What the layer and oscillator colours were last made of.
+    struct ShownLayerColour
+    {
+        juce::uint8 zone = 0;
+        bool off = false;
+    };
+    struct ShownOscillatorColour
+    {
+        int type = 0;
+        bool greyed = false;
+    };
+    std::array<ShownLayerColour, Tarq::kNumLayers> shownLayerColours{};
+    std::array<ShownOscillatorColour, Tarq::kNumOscillators> shownOscillatorColours{};
     GUI_OrvelLookAndFeel mainLookAndFeel;
     GUI_RetroLookAndFeel retroLookAndFeel;
     // Loads the built-in definitions into the main look-and-feel as it is constructed.

@@ -1,4 +1,5 @@
 #include "gui/editor/PluginEditor_Front.h"
+#include "gui/editor/RecordsPaintGate.h"
 
 #include "content/library/ExpansionExport.h"
 #include "content/library/PresetNameCache.h"
@@ -88,6 +89,15 @@ PluginEditor_Front::PluginEditor_Front(OrvelEditor& e)
       header(e), footer(e), keyboard(e)
 {
     pageContainer.setName("pageContainer");
+    // The pages' widgets read the records as they paint: while a host's load rewrites them, the picture stays.
+    pageContainer.setCachedComponentImage(new RecordsPaintGate(pageContainer,
+                                                               [engine = editor.engine](const std::function<void()>& paint)
+                                                               {
+                                                                   const auto loads = engine->tryLockStateLoads();
+                                                                   if (!loads.ownsLock()) return false;
+                                                                   paint();
+                                                                   return true;
+                                                               }));
     overlay.frameColour = [this] { return Tarq::findSkinColour(*this, "frame", juce::Colours::black); };
 
     librarian = std::make_unique<GUI_LibrarianFrame>(getLibrarianSettings(), *presetNames, &editor, &editor);
@@ -412,6 +422,12 @@ void PluginEditor_Front::refreshPage(int pageId)
 }
 
 void PluginEditor_Front::updateAll()
+{
+    // The pages read the records: while a host's load rewrites them, every page reads them again once it has let go.
+    editor.readRecords([this] { updateAllNow(); });
+}
+
+void PluginEditor_Front::updateAllNow()
 {
     ++updateCount;
     header.update();

@@ -195,6 +195,7 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     std::shared_ptr<Tarq::ModalDialog> getToolDialog() const { return lastToolDialog.lock(); }
 
   private:
+    void updateAllNow();
     // Progress of a dialog without buttons of its own ("Stop" only): 0.0 shows it, 1.0 closes it.
     Tarq::Tools::ToolRunner::Callbacks closingProgress(std::shared_ptr<Tarq::ModalDialog> dialog,
                                                        const juce::String& totalBar);

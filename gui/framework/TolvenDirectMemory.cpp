@@ -241,6 +241,11 @@ void TolvenDirectMemory::listenTo(juce::Component* c, bool add)
 
 void TolvenDirectMemory::updateComponent(juce::Component* component)
 {
+    readFields([this, component] { showField(component); });
+}
+
+void TolvenDirectMemory::showField(juce::Component* component)
+{
     const auto* b = getBinding(component);
     if (b == nullptr || b->field == nullptr) return;
     const u32 kind = kindOf(b->kind);
@@ -436,9 +441,13 @@ void TolvenDirectMemory::changeListenerCallback(juce::ChangeBroadcaster* source)
     auto* p = dynamic_cast<TolvenAutoParameter*>(source);
     if (p == nullptr || p->getFramework() == nullptr) return;
     void* field = p->getFramework()->getParameterField(p->getIndex());
-    refreshWidgetsOf(field, nullptr);
-    runCallbacks(changeCallbacks, field);
-    runRangeCallbacks(field);
+    readFields(
+        [this, field]
+        {
+            refreshWidgetsOf(field, nullptr);
+            runCallbacks(changeCallbacks, field);
+            runRangeCallbacks(field);
+        });
 }
 
 void TolvenDirectMemory::refreshWidgetsOf(void* field, juce::Component* except)
@@ -447,7 +456,7 @@ void TolvenDirectMemory::refreshWidgetsOf(void* field, juce::Component* except)
     if (it == widgetsOfField.end()) return;
     const auto widgets = it->second; // a refresh may bind other widgets
     for (auto* w : widgets)
-        if (w != except) updateComponent(w);
+        if (w != except) showField(w);
 }
 
 bool TolvenDirectMemory::isRegistered(const CallbackTable& table, void* field, u64 id) const
@@ -552,24 +561,46 @@ void TolvenDirectMemory::removeOwner(void* owner)
         rangeCallbacks.end());
 }
 
+void TolvenDirectMemory::readFields(const std::function<void()>& read)
+{
+    if (readFieldsWith)
+        readFieldsWith(read);
+    else
+        read();
+}
+
 void TolvenDirectMemory::fieldChanged(void* field)
 {
-    refreshWidgetsOf(field, nullptr);
-    runCallbacks(changeCallbacks, field);
-    runRangeCallbacks(field);
+    readFields(
+        [this, field]
+        {
+            refreshWidgetsOf(field, nullptr);
+            runCallbacks(changeCallbacks, field);
+            runRangeCallbacks(field);
+        });
     if (onFieldEdited) onFieldEdited(field);
 }
 
 void TolvenDirectMemory::updateWithin(const juce::Component& part)
 {
+    readFields([this, &part] { showFieldsWithin(part); });
+}
+
+void TolvenDirectMemory::showFieldsWithin(const juce::Component& part)
+{
     std::vector<juce::Component*> widgets;
     for (const auto& [component, binding] : bindings)
         if (component == &part || part.isParentOf(component)) widgets.push_back(component);
     for (auto* w : widgets)
-        if (bindings.count(w) != 0) updateComponent(w);
+        if (bindings.count(w) != 0) showField(w);
 }
 
 void TolvenDirectMemory::updateAll()
+{
+    readFields([this] { updateAllNow(); });
+}
+
+void TolvenDirectMemory::updateAllNow()
 {
     // A callback run before may have taken others away with their owner (a page rebuilding its widgets):
     // only what is still registered runs.
@@ -586,7 +617,7 @@ void TolvenDirectMemory::updateAll()
     for (const auto& [component, binding] : bindings)
         widgets.push_back(component);
     for (auto* w : widgets)
-        updateComponent(w);
+        showField(w);
     runFlagged(changeCallbacks);
     const auto ranges = rangeCallbacks;
     for (const auto& r : ranges)

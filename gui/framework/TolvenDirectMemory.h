@@ -118,10 +118,18 @@ class TolvenDirectMemory : public TolvenListener, public juce::ChangeListener, p
     static void writeField(void* field, u32 type, double value);
 
     std::function<void(const void*)> onFieldEdited;
+    // Runs the reads of the bound fields for the widgets and callbacks (an update, a field's change), or leaves them
+    // out while another thread rewrites the records: the owner then shows every field again once they are free.
+    // Unset, they run at once.
+    std::function<void(const std::function<void()>&)> readFieldsWith;
 
   private:
     using CallbackTable = std::unordered_map<void*, std::vector<Callback>>;
 
+    void readFields(const std::function<void()>& read);
+    void updateAllNow();
+    void showField(juce::Component* component);
+    void showFieldsWithin(const juce::Component& part);
     void listenTo(juce::Component* component, bool add);
     void forget(juce::Component* component);
     void refreshWidgetsOf(void* field, juce::Component* except);

@@ -12,8 +12,15 @@
 const juce::Path& getOscillatorTypeIconPath(const OS_PRESET& preset, int slot, int placement, juce::Rectangle<float> area,
                                             float inset)
 {
+    return getOscillatorTypeIconPath(
+        Tarq::OscillatorHelpers::getOscillatorTypeIconName(preset.osc[juce::jlimit(0, Tarq::kNumOscillators - 1, slot)]),
+        placement, area, inset);
+}
+
+const juce::Path& getOscillatorTypeIconPath(const juce::String& icon, int placement, juce::Rectangle<float> area,
+                                            float inset)
+{
     static const juce::Path none;
-    const auto icon = Tarq::OscillatorHelpers::getOscillatorTypeIconName(preset.osc[juce::jlimit(0, Tarq::kNumOscillators - 1, slot)]);
     return icon.isEmpty() ? none : Tarq::getSvgIconPath("osc/" + icon, placement, area, inset);
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::pair<const char*, int> oscillatorKindMenu[] = {{"Virtual A
 // unknown kind. The caller fills it in its colour.
 const juce::Path& getOscillatorTypeIconPath(const OS_PRESET& preset, int slot, int placement, juce::Rectangle<float> area,
                                             float inset);
+// The same from the kind's icon name (OscillatorHelpers::getOscillatorTypeIconName), for a paint that reads no record.
+const juce::Path& getOscillatorTypeIconPath(const juce::String& icon, int placement, juce::Rectangle<float> area,
+                                            float inset);
 // The oscillator page's waveform drop-down: display names under "Basic", "Morph" and "Noise", ids from 1,
 // each mapped to its slot name ("Saw" is "OSC/BASIC_SAW").
 void buildVirtualAnalogShapeMenu(Tarq::GUI_DropdownMenu& menu);

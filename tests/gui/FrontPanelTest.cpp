@@ -111,11 +111,17 @@ TEST_F(FrontPanel, OnScreenKeysPlayThroughTheEnginesNotePathAndHostNotesShow)
     const auto& voice = engine().activeVoice(0);
     EXPECT_EQ(voice.note, 60);
 
-    // A note from the host shows as a held key.
+    // A note from the host shows as a held key once the message thread has taken it from the blocks, and goes with
+    // its note-off.
     juce::MidiBuffer host;
     host.addEvent(juce::MidiMessage::noteOn(1, 67, juce::uint8(100)), 0);
     render(1, host);
-    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 67));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return processor->keyboardState.isNoteOn(1, 67); }, 2000));
+    juce::MidiBuffer hostOff;
+    hostOff.addEvent(juce::MidiMessage::noteOff(1, 67), 0);
+    render(1, hostOff);
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !processor->keyboardState.isNoteOn(1, 67); }, 2000));
+    EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 60)) << "the key the pointer holds stays down";
 
     // Letting go of the key ends the press, so the next press is a new one.
     const auto key = keys.getRectangleForKey(60);

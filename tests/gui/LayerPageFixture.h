@@ -16,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 using namespace Tarq;
 
@@ -196,6 +199,56 @@ struct LayerPageFixture : testing::Test
     std::unique_ptr<OrvelAudioProcessor> processor;
     std::unique_ptr<OrvelEditor> editor;
     std::unique_ptr<GuiTest::Window> window;
+};
+
+// A host rendering on a thread of its own through processBlock: the notes on, then off, in turns of a number of
+// blocks, until it stops; it counts the blocks and whether every sample came out finite.
+class RenderThread
+{
+  public:
+    RenderThread(OrvelAudioProcessor& processor, std::vector<int> notes, int blocksPerTurn)
+        : thread(
+              [this, &processor, notes = std::move(notes), blocksPerTurn]
+              {
+                  juce::AudioBuffer<float> b(2, block);
+                  for (int turn = 0; running; ++turn)
+                  {
+                      juce::MidiBuffer midi;
+                      for (int note : notes)
+                          midi.addEvent(turn % 2 == 0 ? juce::MidiMessage::noteOn(1, note, juce::uint8(100))
+                                                      : juce::MidiMessage::noteOff(1, note),
+                                        0);
+                      for (int i = 0; i < blocksPerTurn && running; ++i, ++rendered)
+                      {
+                          processor.processBlock(b, midi);
+                          midi.clear();
+                          for (int c = 0; c < 2; ++c)
+                              for (int k = 0; k < block; ++k)
+                                  if (!std::isfinite(b.getSample(c, k))) allFinite = false;
+                      }
+                  }
+              })
+    {
+    }
+    ~RenderThread() { stop(); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable()) thread.join();
+    }
+    int blocks() const { return rendered; }
+    bool finite() const { return allFinite; }
+    // Runs the message loop until some more blocks have been rendered.
+    void waitFor(int more) const
+    {
+        const int target = rendered + more;
+        GuiTest::runUntil([&] { return rendered >= target; }, 10000);
+    }
+
+  private:
+    std::atomic<bool> running{true}, allFinite{true};
+    std::atomic<int> rendered{0};
+    std::thread thread; // last: it starts once the counters it writes are made
 };
 
 // Types into a dial's value field as a user does: double-click opens it, Return commits.

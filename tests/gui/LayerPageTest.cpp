@@ -404,6 +404,21 @@ class LayerPageThreaded : public LayerPageFixture
 {
 };
 
+namespace
+{
+// The keys in zones of 40 from the bottom, the last one up to the top.
+void splitKeys(OS_PRESET& p, int count)
+{
+    p.keyZones.count = Tarq::u8(count);
+    for (int z = 0; z < count; ++z)
+    {
+        p.keyZones.zones[z].enable = 1;
+        p.keyZones.zones[z].low = Tarq::i8(40 * z);
+        p.keyZones.zones[z].high = Tarq::i8(z == count - 1 ? 127 : 40 * z + 39);
+    }
+}
+} // namespace
+
 TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherThreadRenders)
 {
     auto& it = item(0);
@@ -411,28 +426,9 @@ TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherTh
     auto& footer = editor->getFront().getFooter();
     processor->reset();
     const int chord[] = {60, 64, 67};
-    std::atomic<bool> running{true};
-    std::atomic<int> blocks{0};
-    std::thread audio(
-        [&]
-        {
-            juce::AudioBuffer<float> b(2, block);
-            for (int round = 0; running; ++round)
-            {
-                juce::MidiBuffer midi;
-                for (int note : chord)
-                    midi.addEvent(round % 2 == 0 ? juce::MidiMessage::noteOn(1, note, juce::uint8(100))
-                                                 : juce::MidiMessage::noteOff(1, note),
-                                  0);
-                for (int i = 0; i < 6 && running; ++i, ++blocks)
-                {
-                    processor->processBlock(b, midi);
-                    midi.clear();
-                }
-            }
-        });
+    RenderThread host(*processor, {std::begin(chord), std::end(chord)}, 6);
     size_t most = 0;
-    for (int tick = 0; tick < 400 || blocks < 60; ++tick)
+    for (int tick = 0; tick < 400 || host.blocks() < 60; ++tick)
     {
         it.timerTick();
         footer.updateStatus();
@@ -441,8 +437,7 @@ TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherTh
         for (const auto& [x, size] : markers)
             ASSERT_TRUE(std::isfinite(x) && std::isfinite(size) && size >= 0.0f) << x << " " << size;
     }
-    running = false;
-    audio.join();
+    host.stop();
     EXPECT_GE(most, 1u) << "the chord was seen while it played";
 
     // Held still, each of the three voices has its marker; once they have died away none is left.
@@ -470,6 +465,104 @@ TEST_F(LayerPageThreaded, AmpEnvelopeAndVoiceMeterFollowEveryVoiceWhileAnotherTh
     footer.updateStatus();
     EXPECT_TRUE(envelope.getVoiceMarkers().empty());
     EXPECT_EQ(footer.getVoices().text, "Voices: 0");
+}
+
+// Layers added, muted, soloed and deleted on the page while a host renders on its own thread: the audio thread reads
+// the layer records and the solo mask as it renders, and they change inside the engine lock or as shared values (a
+// data race here shows under ThreadSanitizer). Every layer the page adds plays, and the sound stays finite.
+TEST_F(LayerPageThreaded, LayersAddedMutedSoloedAndDeletedWhileAnotherThreadRendersArePlayed)
+{
+    auto& header = page().getHeader();
+    const auto layers = [&] { return int(LayerHelpers::getLayersInOrder(preset()).size()); };
+    ASSERT_EQ(layers(), 1);
+    processor->reset();
+    RenderThread host(*processor, {60}, 8);
+    for (int guard = 0; guard < 16 && layers() < 16; ++guard)
+    {
+        click(header.addButton);
+        host.waitFor(2);
+    }
+    const int added = layers();
+    for (int l : {2, 5, 9})
+    {
+        header.getButton(l + 1).clickMute(false);
+        host.waitFor(2);
+        header.getButton(l + 1).clickSolo(l == 9, false);
+        host.waitFor(2);
+    }
+    for (int l : {15, 7, 3})
+    {
+        pickMenuItem(header.getButton(l + 1).buildMenu(), "Delete Layer");
+        host.waitFor(2);
+    }
+    host.stop();
+    EXPECT_EQ(added, 16);
+    EXPECT_EQ(layers(), 13);
+    EXPECT_TRUE(host.finite());
+    EXPECT_EQ(preset().layerSoloMask & 0xFFFFu, (1u << 5) | (1u << 9)) << "a plain solo, then one added with shift";
+    for (int l : {2, 5, 9})
+        EXPECT_EQ(preset().layers[l].properties.mute, 1) << l;
+}
+
+// A layer deleted or a key zone removed on the page after a host's load on its own thread has installed another
+// sound, but before the page has shown it (the load's "presetLoaded" not handled yet), takes nothing from the sound
+// loaded: the user clicked on the sound before. Once the page shows the loaded sound, the same click takes from it.
+TEST_F(LayerPageThreaded, ARemovalClickedBeforeThePageShowsALoadedSoundLeavesThatSoundWhole)
+{
+    // The sound before: two layers and two zones; the loaded sound: layer 1 "loaded", three zones.
+    auto& p = preset();
+    const auto split = [&p](int count) { splitKeys(p, count); };
+    p.layers[1] = p.layers[0];
+    split(2);
+    juce::MemoryBlock before, loaded;
+    processor->getCurrentProgramStateInformation(before);
+    setText(p.layers[1].properties.name, "loaded");
+    split(3);
+    processor->getCurrentProgramStateInformation(loaded);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> click;
+        std::function<bool()> whole;
+    };
+    const Case cases[] = {
+        {"delete layer", [&] { pickMenuItem(page().getHeader().getButton(2).buildMenu(), "Delete Layer"); },
+         [&] { return preset().layers[1].properties.enable != 0; }},
+        {"remove zone",
+         [&]
+         {
+             auto* box = item(0).getControl().zone->getBox();
+             ASSERT_NE(box, nullptr);
+             ::click(box->removeButton);
+         },
+         [&] { return preset().keyZones.count == 3; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        processor->setCurrentProgramStateInformation(before.getData(), int(before.getSize()));
+        GuiTest::pump(80);
+        ASSERT_EQ(LayerHelpers::getLayersInOrder(preset()).size(), 2);
+        auto& picker = *item(0).getControl().zone;
+        ::click(picker);
+        ASSERT_NE(picker.getBox(), nullptr);
+        std::thread host([&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); });
+        host.join();
+        ASSERT_EQ(textFromField(preset().layers[1].properties.name), "loaded");
+        c.click();
+        EXPECT_TRUE(c.whole()) << "not made on the sound loaded";
+        GuiTest::pump(80);
+        EXPECT_TRUE(c.whole());
+        EXPECT_EQ(textFromField(preset().layers[1].properties.name), "loaded");
+        // The page shows the loaded sound now: the click is made on it.
+        if (picker.getBox() == nullptr) ::click(picker);
+        c.click();
+        GuiTest::pump(40);
+        EXPECT_FALSE(c.whole()) << "made once the page shows the sound";
+        if (auto* open = picker.getBox()) open->inputAttemptWhenModal();
+        GuiTest::pump(40);
+    }
 }
 
 // An add button clicked while a load holds the records (as long as its samples take) adds to the sound the load
@@ -533,24 +626,16 @@ TEST_F(LayerPageThreaded, AnAddLeftToALoadAddsWhatIsFreeInTheLoadedSoundAndThePa
     }
 }
 
-// The key-zone editor's add and remove buttons clicked while a load holds the records add to or take from the zone
-// table of the sound the load leaves, not of the sound the box showed.
+// The key-zone editor's add button clicked while a load holds the records adds to the zone table of the sound the
+// load leaves, not of the sound the box showed; its remove button, which takes away the last zone the box showed, is
+// not made on a sound the load installed meanwhile.
 TEST_F(LayerPageThreaded, ZonesAddedOrRemovedDuringALoadChangeTheLoadedSoundsTable)
 {
     // The box shows a sound of two zones; the loaded sound splits the keys in three, layer 1 plays in the top zone.
     juce::MemoryBlock before, loaded;
     auto& p = preset();
     ASSERT_EQ(p.keyZones.count, 1);
-    const auto split = [&p](int count)
-    {
-        p.keyZones.count = Tarq::u8(count);
-        for (int z = 0; z < count; ++z)
-        {
-            p.keyZones.zones[z].enable = 1;
-            p.keyZones.zones[z].low = Tarq::i8(40 * z);
-            p.keyZones.zones[z].high = Tarq::i8(z == count - 1 ? 127 : 40 * z + 39);
-        }
-    };
+    const auto split = [&p](int count) { splitKeys(p, count); };
     split(2);
     processor->getCurrentProgramStateInformation(before);
     split(3);
@@ -565,7 +650,7 @@ TEST_F(LayerPageThreaded, ZonesAddedOrRemovedDuringALoadChangeTheLoadedSoundsTab
     };
     const Case cases[] = {
         {"add", [](GUI_ZoneBox& box) -> juce::Button& { return box.addButton; }, 4, 2},
-        {"remove", [](GUI_ZoneBox& box) -> juce::Button& { return box.removeButton; }, 2, 1},
+        {"remove", [](GUI_ZoneBox& box) -> juce::Button& { return box.removeButton; }, 3, 2},
     };
     for (const auto& c : cases)
     {

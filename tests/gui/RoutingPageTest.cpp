@@ -2055,8 +2055,9 @@ TEST_F(RoutingConcurrencyThreaded, AnEffectAddedOrAGroupPastedDuringAHeldLoadRet
     }
 }
 
-// A layer dropped on the new-group tile while a load holds the records (as long as its samples take) goes to a
-// group no layer of the loaded sound uses, named after the loaded sound's layer, once the load lets go.
+// A layer dragged to the new-group tile and dropped there while a load holds the records (as long as its samples
+// take), while the load rewrites them or before, goes to a group no layer of the loaded sound uses, named after the
+// loaded sound's layer, once the load lets go; the drag reads no record the load is writing.
 TEST_F(RoutingConcurrencyThreaded, ALayerSentToANewGroupDuringAHeldLoadIsNamedAfterTheLoadedLayer)
 {
     const auto named = [](const char* name, int group)
@@ -2074,28 +2075,36 @@ TEST_F(RoutingConcurrencyThreaded, ALayerSentToANewGroupDuringAHeldLoadIsNamedAf
         };
     };
     const auto loaded = soundState(named("loaded pad", 0));
-    loadSound(named("old lead", kMainFxGroup));
-    auto& socket = routing()->getMatrix().getLayer(0).output;
-    ASSERT_TRUE(socket.isShowing());
-    mouse(socket, centre(socket), true);
-    mouse(socket, centre(socket) + juce::Point<float>(0, 10), true);
-    auto* target = routing()->getDragWire().getNewGroupTarget();
-    ASSERT_NE(target, nullptr);
-    test::editDuringHeldLoad(
-        engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
-        [&]
-        {
-            mouse(*target, centre(*target), true);
-            release(*target, centre(*target));
-        });
-    GuiTest::pump(50);
-    ASSERT_EQ(textFromField(preset().layers[1].properties.name), "other") << "the loaded sound";
-    EXPECT_EQ(preset().layers[1].properties.fxGroup, 0) << "the other layer keeps its group";
-    const int group = preset().layers[0].properties.fxGroup;
-    ASSERT_NE(group, 0) << "group 0 is in use in the loaded sound";
-    ASSERT_GE(group, 0);
-    ASSERT_LT(group, kMainFxGroup);
-    EXPECT_EQ(textFromField(preset().fxGroups[group].properties.name), "loaded pad");
+    for (const auto order : {test::HeldLoadOrder::loadAfterEdit, test::HeldLoadOrder::loadDuringEdit})
+    {
+        SCOPED_TRACE(order == test::HeldLoadOrder::loadAfterEdit ? "load after the drop" : "load during the drag");
+        loadSound(named("old lead", kMainFxGroup));
+        bool dropped = false;
+        EXPECT_TRUE(test::editDuringHeldLoad(
+            engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
+            [&]
+            {
+                auto& socket = routing()->getMatrix().getLayer(0).output;
+                ASSERT_TRUE(socket.isShowing());
+                mouse(socket, centre(socket), true);
+                mouse(socket, centre(socket) + juce::Point<float>(0, 10), true);
+                auto* target = routing()->getDragWire().getNewGroupTarget();
+                ASSERT_NE(target, nullptr);
+                mouse(*target, centre(*target), true);
+                release(*target, centre(*target));
+                dropped = true;
+            },
+            order));
+        ASSERT_TRUE(dropped);
+        GuiTest::pump(50);
+        ASSERT_EQ(textFromField(preset().layers[1].properties.name), "other") << "the loaded sound";
+        EXPECT_EQ(preset().layers[1].properties.fxGroup, 0) << "the other layer keeps its group";
+        const int group = preset().layers[0].properties.fxGroup;
+        ASSERT_NE(group, 0) << "group 0 is in use in the loaded sound";
+        ASSERT_GE(group, 0);
+        ASSERT_LT(group, kMainFxGroup);
+        EXPECT_EQ(textFromField(preset().fxGroups[group].properties.name), "loaded pad");
+    }
 }
 
 // The matrix's scroll bars stay out of sight until the user scrolls, then fade out again.

@@ -260,12 +260,14 @@ void GUI_ZonePicker::addZone()
 
 void GUI_ZonePicker::removeZone()
 {
-    // An edit, as the add: the layers moved off the zone that went are those of the sound as it runs.
+    // An edit, as the add: the layers moved off the zone that went are those of the sound as it runs. It takes away
+    // the last zone the user saw: not made on a sound a load installed meanwhile.
     auto* engine = editor.engine;
     auto moved = std::make_shared<std::vector<int>>();
     const bool now = engine->applyEdit(
-        [engine, moved]
+        [engine, moved, shown = engine->shownSound()]
         {
+            if (!engine->stillShows(shown)) return;
             Tarq::i8* zones[Tarq::kNumLayers];
             for (int l = 0; l < Tarq::kNumLayers; ++l)
                 zones[l] = &engine->currentPreset->layers[l].keyZone;

@@ -237,7 +237,7 @@ void GUI_RoutingGroupItem::refresh()
 void GUI_RoutingGroupItem::update()
 {
     name.setText(pendingTitle.isNotEmpty() ? LayerHelpers::makeNumberedLabel(index + 1, pendingTitle)
-                                           : OSHelpers::FX::getFXGroupTitle(presetOf(editor), index));
+                                           : OSHelpers::FX::getFXGroupTitle(record, index));
     refresh();
     const int c = std::min(chainEditor.getPreferredHeight(), 1000);
     card.setBounds(4, 30, 131, c + 14);
@@ -374,12 +374,11 @@ GUI_RoutingLayerItem::GUI_RoutingLayerItem(OrvelEditor& e, GUI_RoutingDragWire& 
         front.setCurrentLayer(index);
         front.showPage(PluginEditor_Front::layersPage);
     };
+    // The icon of the layer's name as the last build read it: a paint reads no record.
     icon.onPaint = [this](juce::Graphics& g)
     {
-        const auto& layerName = presetOf(editor).layers[index].properties.name;
-        const auto key = textFromField(layerName, sizeof(layerName));
-        paintTileIcon(g, icon, [&key](juce::Rectangle<float> area) -> const juce::Path&
-                      { return getSvgIconPath(layerIconName(key), 0, area, 0.0f); });
+        paintTileIcon(g, icon, [this](juce::Rectangle<float> area) -> const juce::Path&
+                      { return getSvgIconPath(layerIconName(iconKey), 0, area, 0.0f); });
     };
     scope.setName("scope");
     scope.setInterceptsMouseClicks(false, false);
@@ -412,6 +411,8 @@ GUI_RoutingLayerItem::~GUI_RoutingLayerItem()
 
 void GUI_RoutingLayerItem::build()
 {
+    const auto& layerName = presetOf(editor).layers[index].properties.name;
+    iconKey = textFromField(layerName, sizeof(layerName));
     name.setText(LayerHelpers::getLayerTitle(presetOf(editor), index));
     solo.setToggleState(LayerHelpers::isSoloed(presetOf(editor), index), juce::dontSendNotification);
     output.wireColour = editor.getLayerColours(index, false, false, 1.0f).first;
@@ -597,13 +598,20 @@ GUI_RoutingOSCItem::GUI_RoutingOSCItem(OrvelEditor& e, GUI_RoutingDragWire& drag
     namespace PL = ParameterLayout;
     const int own = PL::kOscillatorBase + oscillator * PL::kOscillatorStride;
     addModulationTargets(vol, own, pan, own + 1);
+    // The kind's icon as the last build found it: a paint reads no record.
     icon.onPaint = [this](juce::Graphics& g)
     {
         paintTileIcon(g, icon, [this](juce::Rectangle<float> area) -> const juce::Path&
-                      { return getOscillatorTypeIconPath(presetOf(editor), index, 0, area, 0.0f); });
+                      { return getOscillatorTypeIconPath(typeIcon, 0, area, 0.0f); });
     };
     for (void* field : {static_cast<void*>(&p.osc[oscillator].type), static_cast<void*>(p.oscNames[oscillator].name)})
-        editor.directMemory.addCallback([this] { repaint(); }, this, field, TolvenDirectMemory::byteField, false);
+        editor.directMemory.addCallback(
+            [this]
+            {
+                typeIcon = OscillatorHelpers::getOscillatorTypeIconName(presetOf(editor).osc[index]);
+                icon.repaint();
+            },
+            this, field, TolvenDirectMemory::byteField, false);
     layOut("routing_item_osc.json");
     build();
 }
@@ -619,6 +627,7 @@ GUI_RoutingOSCItem::~GUI_RoutingOSCItem()
 void GUI_RoutingOSCItem::build()
 {
     preview.updateVisibleViewer();
+    typeIcon = OscillatorHelpers::getOscillatorTypeIconName(presetOf(editor).osc[index]);
     name.setText(OscillatorHelpers::getOscillatorButtonText(presetOf(editor), index));
     output.wireColour = editor.getOscillatorColours(index, false, false, 1.0f).first;
     for (auto* dial : {&vol, &pan})

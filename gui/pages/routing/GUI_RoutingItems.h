@@ -140,6 +140,9 @@ class GUI_RoutingLayerItem : public GUI_RoutingItem
     Tarq::GUI_DecibelBar meterL, meterR;
     Tarq::GUI_Dial vol{"vol", "routing"}, pan{"pan", "routing"};
     GUI_AccentBar accent;
+
+  private:
+    juce::String iconKey;
 };
 
 // The tile of one used oscillator slot: a preview of what it plays, mute, solo, volume and pan; its wires go to
@@ -171,4 +174,7 @@ class GUI_RoutingOSCItem : public GUI_RoutingItem, public Tarq::GUI_SamplesTarge
   protected:
     void dropStateChanged() override { repaint(); }
     bool isWavetableDrop(const juce::StringArray&, int, int) override;
+
+  private:
+    juce::String typeIcon;
 };

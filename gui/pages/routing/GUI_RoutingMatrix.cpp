@@ -144,6 +144,7 @@ void GUI_RoutingMatrix::updateLayout()
     contentWidth = contentHeight = 0;
     if (viewport() == nullptr) return;
     const auto& p = presetOf(editor);
+    shownLayers = OSHelpers::layerPropertiesOf(p);
     const auto layers = LayerHelpers::getLayersByKeyOrder(p);
     const auto used = getUsedOscillators(p);
     int right = 0;
@@ -408,6 +409,10 @@ const GUI_RoutingWire* GUI_RoutingMatrix::findWireAt(juce::Point<float> p) const
 
 bool GUI_RoutingMatrix::canDeleteWire(const GUI_RoutingWire& wire) const
 {
+    // Asked as the pointer moves: while a host's load rewrites the records no wire is offered, the sound it belongs
+    // to is going.
+    const auto loads = editor.engine->tryLockStateLoads();
+    if (!loads.ownsLock()) return false;
     const auto& p = presetOf(editor);
     if (auto* layer = dynamic_cast<GUI_RoutingLayerItem*>(wire.destination))
         return getLayerOscillators(p, layer->getIndex()).size() > 1 || LayerHelpers::getLayersInOrder(p).size() != 1;
@@ -430,7 +435,8 @@ void GUI_RoutingMatrix::deleteWire(const GUI_RoutingWire& wire)
         LayerHelpers::cutLayerSource(*editor.engine, l, slot);
         editor.directMemory.fieldChanged(&p.layers[l].sourceOsc.oscillators[slot]);
         RoutingActions::edited(editor);
-        if (getLayerOscillators(p, l).empty()) editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
+        if (const auto loads = editor.engine->tryLockStateLoads(); loads.ownsLock() && getLayerOscillators(p, l).empty())
+            editor.directMemory.fieldChanged(&p.layers[l].properties.enable);
     }
     else if (auto* fromLayer = dynamic_cast<GUI_RoutingLayerItem*>(source))
         RoutingActions::sendLayerToGroup(editor, fromLayer->getIndex(), OSHelpers::FX::kMainGroup);
@@ -454,9 +460,14 @@ void GUI_RoutingMatrix::setSelectedTile(GUI_RoutingGroupItem* tile)
 
 void GUI_RoutingMatrix::handleAsyncUpdate()
 {
-    updateLayout();
-    wires.repaint();
-    editor.getFront().markPageStale(PluginEditor_Front::layersPage);
+    // The layout follows the records; while a host's load rewrites them the page is laid out again after it.
+    editor.readRecords(
+        [this]
+        {
+            updateLayout();
+            wires.repaint();
+            editor.getFront().markPageStale(PluginEditor_Front::layersPage);
+        });
 }
 
 void GUI_RoutingMatrix::skinChanged()

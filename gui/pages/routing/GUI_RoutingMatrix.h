@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OSHelpersFX.h"
 #include "gui/pages/routing/GUI_RoutingItems.h"
 #include "gui/skin/SkinnedComponent.h"
 #include "gui/toolkit/drawing/GUI_Cursors.h"
@@ -31,6 +32,9 @@ class GUI_RoutingMatrix : public Tarq::SkinnedComponent, public juce::AsyncUpdat
     GUI_RoutingOSCItem* findOSC(int oscillator) const;
 
     void updateLayout();
+    // The layers' properties as the last layout read them: what the page shows while a host's load rewrites the
+    // records.
+    const OSHelpers::LayerPropertiesList& getShownLayers() const { return shownLayers; }
     void zoomToFit();
     void zoomStep(bool zoomIn);
     // Zooms to z (kept within the fit scale and 2) so that the matrix point p0 stays under the viewport point
@@ -68,6 +72,7 @@ class GUI_RoutingMatrix : public Tarq::SkinnedComponent, public juce::AsyncUpdat
     void addTile(GUI_RoutingItem& tile);
 
     OrvelEditor& editor;
+    OSHelpers::LayerPropertiesList shownLayers{};
     GUI_RoutingDragWire& dragWire;
     GUI_RoutingGroupItem* selected = nullptr;
     std::array<std::unique_ptr<GUI_RoutingOSCItem>, 64> oscTiles;

@@ -4,7 +4,9 @@
 #include "engine/OS.h"
 #include "engine/OSHelpersFX.h"
 #include "gui/editor/OrvelEditor.h"
+#include "gui/pages/routing/GUI_Routing.h"
 #include "gui/pages/routing/GUI_RoutingItems.h"
+#include "gui/pages/routing/RoutingActions.h"
 #include "gui/skin/PopupPlacement.h"
 #include "gui/skin/SkinColourIds.h"
 #include "gui/toolkit/lookandfeel/GUI_LookAndFeel.h"
@@ -138,13 +140,18 @@ void GUI_RoutingWireSrc::mouseDrag(const juce::MouseEvent& e)
     dragWire.startDrag(*this);
     if (sourceId.startsWith("layer"))
     {
+        // The layers as the page shows them: a host's load may be rewriting the records meanwhile, and the drop's
+        // edit picks the group itself as it runs.
+        auto* page = RoutingActions::findPage(editor);
+        auto* tile = dynamic_cast<GUI_RoutingLayerItem*>(&owner);
+        if (page == nullptr || tile == nullptr) return;
+        const auto& shown = page->getMatrix().getShownLayers();
         const int layer = routingIdNumber(sourceId);
-        const auto& preset = *editor.engine->currentPreset;
-        if (auto* tile = dynamic_cast<GUI_RoutingLayerItem*>(&owner);
-            tile != nullptr && OSHelpers::Layer::canMoveToNewFXGroup(preset, layer))
+        if (OSHelpers::Layer::canMoveToNewFXGroup(shown, layer))
         {
-            const auto free = OSHelpers::FX::getUnusedFXGroups(preset);
-            dragWire.createNewGroupTarget(*tile, free.empty() ? 0 : free[0]);
+            const auto free = OSHelpers::FX::getUnusedFXGroups(shown);
+            dragWire.createNewGroupTarget(*tile, free.empty() ? 0 : free[0],
+                                          Tarq::textFromField(shown[size_t(layer)].name, 64));
         }
     }
 }
@@ -345,12 +352,15 @@ std::vector<GUI_RoutingGroupItem*> GUI_RoutingDragWire::collectGroupTiles(juce::
     return tiles;
 }
 
-void GUI_RoutingDragWire::createNewGroupTarget(GUI_RoutingLayerItem& layerTile, int group)
+void GUI_RoutingDragWire::createNewGroupTarget(GUI_RoutingLayerItem& layerTile, int group, const juce::String& layerName)
 {
-    auto& preset = *editor.engine->currentPreset;
     const int layer = layerTile.getIndex();
-    newGroupTarget = std::make_unique<GUI_RoutingGroupItem>(editor, *this, group, preset.fxGroups[group]);
-    const juce::String layerName = Tarq::textFromField(preset.layers[layer].properties.name, 64);
+    // The tile shows the group as the drop makes it, a fresh one, from a record of its own: the engine's record of
+    // an unused group may hold what an earlier sound left there, or be rewritten by a host's load.
+    newGroupTarget.reset();
+    if (newGroupRecord == nullptr) newGroupRecord = std::make_unique<FX_GROUP_PRESET>();
+    OSHelpers::FX::initFXGroup(*newGroupRecord, group);
+    newGroupTarget = std::make_unique<GUI_RoutingGroupItem>(editor, *this, group, *newGroupRecord);
     newGroupTarget->pendingTitle =
         layerName == "layer" + juce::String(layer + 1) || layerName.isEmpty() ? "fxgrp" + juce::String(group + 1) : layerName;
     newGroupTarget->newGroup = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class OrvelEditor;
+struct FX_GROUP_PRESET;
 class GUI_RoutingItem;
 class GUI_RoutingGroupItem;
 class GUI_RoutingLayerItem;
@@ -94,7 +95,8 @@ class GUI_RoutingDragWire : public juce::Component, private juce::Timer
     ~GUI_RoutingDragWire() override;
 
     void startDrag(GUI_RoutingWireSrc& socket);
-    void createNewGroupTarget(GUI_RoutingLayerItem& layer, int group);
+    // A tile for a new group, named after the layer's name as the page shows it.
+    void createNewGroupTarget(GUI_RoutingLayerItem& layer, int group, const juce::String& layerName);
     GUI_RoutingGroupItem* getNewGroupTarget() const { return newGroupTarget.get(); }
     bool isDragging() const { return source != nullptr; }
     // Ends the display once no drag-and-drop runs any more.
@@ -116,6 +118,7 @@ class GUI_RoutingDragWire : public juce::Component, private juce::Timer
 
     OrvelEditor& editor;
     GUI_RoutingWireSrc* source = nullptr;
+    std::unique_ptr<FX_GROUP_PRESET> newGroupRecord;
     std::unique_ptr<GUI_RoutingGroupItem> newGroupTarget;
     std::vector<GUI_RoutingWireDst*> destinations;
     bool listening = false;

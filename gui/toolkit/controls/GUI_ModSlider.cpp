@@ -193,9 +193,9 @@ void GUI_ModDepth::paint(juce::Graphics& g)
     circle.addCentredArc(c.x, c.y, r, r, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
     g.setColour(juce::Colours::white.withAlpha(0.2f));
     g.strokePath(circle, ring);
-    auto* mapping = GUI_ModulationMapping::find(&owner);
-    const auto index = mapping != nullptr ? mapping->findModulationTarget(&owner) : std::nullopt;
-    if (!index || !mapping->isTargetActive(*index, owner.layerMask)) return;
+    // Whether a modulation reaches the control is what the last update found (it enables the ring): a paint reads no
+    // record, which a host's load may be rewriting.
+    if (!isEnabled()) return;
     const auto rp = getRotaryParameters();
     const double span = getMaximum() - getMinimum();
     const float a = span > 0.0 ? rp.startAngleRadians + float((getOriginValue() - getMinimum()) / span) *
