@@ -737,9 +737,14 @@ bool PluginEditor_Front::isPresetLoading() const
     return editor.orvelProcessor.getPresetIO().isLoading();
 }
 
+void PluginEditor_Front::showLoadingOverlay()
+{
+    editor.readRecords([this] { overlay.show(); });
+}
+
 void PluginEditor_Front::loadPresetFile(const juce::File& file)
 {
-    overlay.show();
+    showLoadingOverlay();
     editor.orvelProcessor.getPresetIO().loadPresetAsync(file.getFullPathName());
 }
 

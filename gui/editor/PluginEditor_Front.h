@@ -141,7 +141,9 @@ class PluginEditor_Front : public Tarq::SkinnedComponent,
     bool isPresetLoading() const;
     // Freezes the pages and hands the file to the background preset thread.
     void loadPresetFile(const juce::File& file);
-    void showLoadingOverlay() { overlay.show(); }
+    // The overlay shows a picture of the pages painted from the records: none while a load on another thread
+    // rewrites them (the pages' own picture stays then).
+    void showLoadingOverlay();
     void hideLoadingOverlay() { overlay.hide(); }
     // "Export Expansion...": asks for author and notes, then for the target file, then exports behind a progress
     // dialog and names the expansions the archive needs.

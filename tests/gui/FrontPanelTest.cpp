@@ -5,9 +5,11 @@
 #include "engine/OrvelAudioProcessor.h"
 #include "foundation/Preferences.h"
 #include "foundation/Settings.h"
+#include "foundation/TextUtilities.h"
 #include "gui/editor/Front_ModulationOverlay.h"
 #include "gui/editor/GUI_ComponentGroup.h"
 #include "gui/editor/OrvelEditor.h"
+#include "state/presets/ComponentPresetIO.h"
 #include "tables/SharedTables.h"
 #include "tests/support/HeldLoad.h"
 
@@ -564,6 +566,36 @@ TEST_F(FrontPanelThreaded, AModulationDroppedDuringALoadFillsAFreeSlotOfTheLoade
     EXPECT_STREQ(preset.modMatrix[1].destination, "l1Cut") << "the dropped one takes the next free slot";
     EXPECT_EQ(preset.modMatrix[1].src, 22);
     EXPECT_EQ(engine().mainModDestination[1], cutoff) << "and plays";
+}
+
+// A preset picked while a host's load on another thread rewrites the records, on each page: the loading overlay paints
+// no picture of the pages from them (a data race here shows under ThreadSanitizer), and the picked preset loads once
+// the host's load has let go.
+TEST_F(FrontPanelThreaded, APresetPickedDuringAHostsLoadLoadsAfterIt)
+{
+    auto& preset = *engine().currentPreset;
+    const auto layerName = [&] { return textFromField(preset.layers[0].properties.name); };
+    setText(preset.layers[0].properties.name, "picked");
+    const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Picked.fxp");
+    ASSERT_TRUE(engine().saveFXP(file));
+    for (const int page : {PluginEditor_Front::routingPage, PluginEditor_Front::modulationPage,
+                           PluginEditor_Front::arpeggiatorPage, PluginEditor_Front::layersPage,
+                           PluginEditor_Front::retroPage})
+    {
+        SCOPED_TRACE(page);
+        front().showPage(page);
+        setText(preset.layers[0].properties.name, "hosted");
+        juce::MemoryBlock hosted;
+        processor->getCurrentProgramStateInformation(hosted);
+        GuiTest::pump(20);
+        test::editDuringHeldLoad(
+            engine(), [&] { processor->setCurrentProgramStateInformation(hosted.getData(), int(hosted.getSize())); },
+            [&] { front().loadPresetFile(file); }, test::HeldLoadOrder::loadDuringEdit);
+        EXPECT_TRUE(GuiTest::runUntil([&] { return !front().isPresetLoading() && layerName() == "picked"; }, 20000))
+            << layerName();
+        GuiTest::pump(50);
+        EXPECT_EQ(layerName(), "picked");
+    }
 }
 
 TEST_F(FrontPanelThreaded, MidiPreferencesChangeOnTheInstancePageWhileAnotherThreadRenders)
