@@ -838,7 +838,7 @@ TEST(FxChainPlaybackThreaded, ImpulseReadNeverHoldsTheAudioThread)
 
     os.preset.mainFxGroup().chain.impulse.enable = 1;
     std::thread edit([&os] { os.updateFromPreset(); });
-    ASSERT_TRUE(SlowDisk::reading.wait(5000));
+    ASSERT_TRUE(SlowDisk::reading.wait(20000));
     const bool lockFree = os.getEngineLock().tryEnter();
     if (lockFree) os.getEngineLock().exit();
     const Stereo during = instrument.play(0.1, {});

@@ -140,7 +140,7 @@ TEST(ProcessBlock, PreviewIsMixedAtThePreviewVolumeAndFadesOutWhenSwitchedOff)
     engine.instance.sound.previewOn = 1;
     engine.instance.sound.previewVolume = 64;
     engine.nksPreview.play("User presets/Pad");
-    ASSERT_TRUE(test::pumpUntil([&] { return engine.nksPreview.isPlaying(); }, 3000));
+    ASSERT_TRUE(test::pumpUntil([&] { return engine.nksPreview.isPlaying(); }));
 
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> buffer(2, kBlock);

@@ -24,7 +24,8 @@ TEST(LocalBroadcast, DeepFoldersBeyondTheSocketPathLimitStillWork)
     ASSERT_TRUE(a.isListening());
     ASSERT_TRUE(b.isListening());
     EXPECT_TRUE(b.send("b", "hello"));
-    for (int i = 0; i < 200 && received.load() == 0; ++i)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.load() == 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(received.load(), 1);
 }

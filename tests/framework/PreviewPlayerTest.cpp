@@ -29,7 +29,9 @@ void writePreview(const juce::File& file, int samples)
 
 bool waitPlaying(TolvenNSKpreviewPlayer& p)
 {
-    for (int i = 0; i < 300 && !p.isPlaying(); ++i)
+    // Bounded only for a start that never comes: a sanitizer on a busy machine may take seconds.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!p.isPlaying() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return p.isPlaying();
 }

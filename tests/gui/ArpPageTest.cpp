@@ -516,8 +516,7 @@ TEST_F(ArpPage, LockedPatternStaysThroughAPresetLoad)
             {
                 return !processor->getPresetIO().isBusy() &&
                        EditorText::readField(preset.properties.name, 64) != "Edited";
-            },
-            3000);
+            });
     };
     press(lock);
     ASSERT_NE(engine().instance.sound.settings7[3], 0);

@@ -116,7 +116,7 @@ TEST(GUI_ArpPatternEditor, ErasedStepsLeaveARemovalAnimationOverThePanel)
     g.click(g.editor->hitRect(4).getCentre().toFloat(), juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ(g.pattern.steps[4].length, 0);
     EXPECT_EQ(poofs(), 1);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return poofs() == 0; }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return poofs() == 0; }));
     front.removeChildComponent(g.editor.get());
 }
 

@@ -37,7 +37,7 @@ struct Mouse
     {
         send(p, {});
         // The drag image goes, then the arranger's timer ends drags that finished elsewhere.
-        GuiTest::runUntil([&] { return !dynamic_cast<juce::DragAndDropContainer&>(window).isDragAndDropActive(); }, 2000);
+        GuiTest::runUntil([&] { return !dynamic_cast<juce::DragAndDropContainer&>(window).isDragAndDropActive(); });
         GuiTest::pump(80);
     }
     juce::Component& window;

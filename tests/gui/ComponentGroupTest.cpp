@@ -130,7 +130,7 @@ TEST_F(GroupFixture, ABurstOfEditsRunsOneEngineUpdate)
     for (int i = 1; i <= 10; ++i)
         dial.setValue(i, juce::sendNotificationSync);
     EXPECT_EQ(group->updates, 0);
-    GuiTest::runUntil([&] { return group->updates > 0; }, 500);
+    GuiTest::runUntil([&] { return group->updates > 0; });
     GuiTest::pump(30);
     EXPECT_EQ(group->updates, 1);
 }
@@ -279,7 +279,7 @@ TEST_F(GroupFixture, NumbersCaptionsAndModulationTargets)
     EXPECT_FALSE(front.findModulationTarget(&lower).has_value());
 
     counter.notifyValueChanged();
-    GuiTest::runUntil([&] { return group->updates > 0; }, 500);
+    GuiTest::runUntil([&] { return group->updates > 0; });
     EXPECT_EQ(group->updates, 1);
 
     // The dial helpers walk parents before children and caption by component name.

@@ -158,7 +158,7 @@ TEST_F(ContentTools, CheckAsksForItsOptionsAndKeepsItsLogUntilOK)
         // in its running state.
         const juce::ScopedLock hold(engineSetupLock());
         click(options->getButton(1));
-        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Batch Process Processing") != nullptr; }, 3000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Batch Process Processing") != nullptr; }));
         auto* progress = dialog("Batch Process Processing");
         EXPECT_EQ(progress->getProgressBar("prog1"), nullptr) << "one expansion: no total bar";
         EXPECT_NE(progress->getProgressBar("prog2"), nullptr);
@@ -219,7 +219,7 @@ TEST_F(ContentTools, BatchProcessRunsWithTheOptionsOfItsDialog)
 
     const auto spare = library.getChildFile("Samples/MyExp/Spare.ovs");
     click(asked->getButton(1));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Batch Process Processing") != nullptr; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Batch Process Processing") != nullptr; }));
     auto* progress = dialog("Batch Process Processing");
     EXPECT_NE(progress->getProgressBar("prog"), nullptr);
     ASSERT_TRUE(GuiTest::runUntil([&] { return progress->getButton(0).isEnabled(); }, 30000));
@@ -245,7 +245,7 @@ TEST_F(ContentTools, ExtractionReachesTheSampleFolderOfTheChosenExpansion)
     choose(folderMenu({"dir/Exp"}), "Extract OVS");
     ASSERT_TRUE(GuiTest::runUntil([&] { return !front().isToolRunning(); }, 20000));
     EXPECT_TRUE(folder.getChildFile("wav_out/Keys/Keys - 001 - C2.wav").existsAsFile());
-    GuiTest::runUntil([&] { return dialog("Extract OVS") == nullptr; }, 2000);
+    GuiTest::runUntil([&] { return dialog("Extract OVS") == nullptr; });
     EXPECT_EQ(dialog("Extract OVS"), nullptr) << "the last report closes the dialog";
 }
 
@@ -259,7 +259,7 @@ TEST_F(ContentTools, StopEndsTheToolWithoutItsReport)
     {
         const juce::ScopedLock hold(engineSetupLock());
         choose(folderMenu({"dir/Exp", "dir/Other"}), "Generate XP Stats");
-        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Generating XP Stats") != nullptr; }, 3000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog("Generating XP Stats") != nullptr; }));
         auto* progress = dialog("Generating XP Stats");
         EXPECT_NE(progress->getProgressBar("prog1"), nullptr) << "two expansions: a total bar";
         EXPECT_NE(progress->getProgressBar("prog2"), nullptr);
@@ -275,7 +275,7 @@ TEST_F(ContentTools, StopEndsTheToolWithoutItsReport)
     // Run to its end, the same action writes the report and closes its dialog.
     choose(folderMenu({"dir/Exp", "dir/Other"}), "Generate XP Stats");
     ASSERT_TRUE(GuiTest::runUntil([&] { return report.existsAsFile() && !front().isToolRunning(); }, 20000));
-    GuiTest::runUntil([&] { return dialog("Generating XP Stats") == nullptr; }, 2000);
+    GuiTest::runUntil([&] { return dialog("Generating XP Stats") == nullptr; });
     EXPECT_EQ(dialog("Generating XP Stats"), nullptr);
     EXPECT_TRUE(report.loadFileAsString().contains("XP One"));
 }
@@ -388,7 +388,7 @@ TEST_F(ContentToolsThreaded, ClosingTheEditorWhileAToolRunsReturnsAtOnce)
     } letGo{release, holder};
     while (!held.load()) std::this_thread::yield();
     click(options->getButton(1));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return front().isToolRunning(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return front().isToolRunning(); }));
     const std::weak_ptr<ModalDialog> progress = front().getToolDialog();
     ASSERT_FALSE(progress.expired());
 

@@ -82,6 +82,7 @@ class EditorLibraryFixture : public LibraryFixture
         editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
         window = std::make_unique<GuiTest::Window>(nullptr, 1466, 1112);
         window->content.addAndMakeVisible(*editor);
+        // A library of fewer folders never gets there: a short wait, then the scan's message is sent anyway.
         GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; }, 3000);
         librarian().actionListenerCallback("presetsScanned");
     }

@@ -208,7 +208,7 @@ TEST_F(EditorFixture, ActionMessages)
     auto& highlighter = e.getMidiLearnHighlighter();
     highlighter.highlight(&target, Tarq::MidiLearnHighlighter::learning);
     processor->getEngine().midiLearnDone.store(1);
-    GuiTest::runUntil([&] { return highlighter.getMode() == Tarq::MidiLearnHighlighter::learned; }, 500);
+    GuiTest::runUntil([&] { return highlighter.getMode() == Tarq::MidiLearnHighlighter::learned; });
     EXPECT_EQ(highlighter.getMode(), Tarq::MidiLearnHighlighter::learned);
     highlighter.highlight(nullptr, 0);
 }
@@ -230,7 +230,7 @@ TEST_F(EditorFixture, EditsBecomeOneUndoEntryThatUndoRestores)
         e.directMemory.fieldChanged(&field);
     }
     EXPECT_TRUE(e.isUndoSnapshotPending());
-    GuiTest::runUntil([&] { return !e.isUndoSnapshotPending(); }, 1000);
+    GuiTest::runUntil([&] { return !e.isUndoSnapshotPending(); });
     EXPECT_EQ(engine.undoManager.getNumEntries(), entries + 1);
 
     // Outside the watched preset no entry is scheduled.
@@ -283,12 +283,12 @@ TEST_F(EditorFixture, DialogsReplaceEachOtherAndSkipGoesToTheLastButton)
     EXPECT_EQ(dialog.getNumButtons(), 2);
     EXPECT_TRUE(dialog.getDescription().contains("*Lead* from *User*"));
     dialog.getButton(1).triggerClick();
-    GuiTest::runUntil([&] { return results.size() == 1 && dialog.isOpen(); }, 500);
+    GuiTest::runUntil([&] { return results.size() == 1 && dialog.isOpen(); });
     EXPECT_EQ(results, juce::Array<int>({11}));
     ASSERT_TRUE(dialog.isOpen());
     EXPECT_TRUE(dialog.getDescription().contains("future version of Orvel"));
     dialog.getButton(0).triggerClick();
-    GuiTest::runUntil([&] { return results.size() == 2; }, 500);
+    GuiTest::runUntil([&] { return results.size() == 2; });
     EXPECT_EQ(results, juce::Array<int>({11, 20}));
 }
 
@@ -401,7 +401,7 @@ TEST_F(EditorFixture, PendingNotificationsShowAsErrorsElseTheAlertClears)
     e.checkNotifications();
     EXPECT_EQ(e.getAvatarState(), 2);
     EXPECT_TRUE(e.hasLastError());
-    GuiTest::runUntil([&] { return e.getMessageDialog().isOpen(); }, 500);
+    GuiTest::runUntil([&] { return e.getMessageDialog().isOpen(); });
     EXPECT_TRUE(e.getMessageDialog().getDescription().contains("*Pad*"));
 
     e.statusPoll = nullptr;
@@ -435,7 +435,7 @@ TEST_F(EditorFixture, AnUnreadableSettingsFileIsToldOnce)
 
     auto& e = openEditor();
     auto& dialog = e.getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }));
     EXPECT_EQ(dialog.getName(), "Settings reset");
     EXPECT_TRUE(dialog.getDescription().contains("*preferences.json*")) << dialog.getDescription();
     EXPECT_TRUE(dialog.getDescription().contains(folder.getChildFile("preferences.unreadable.json").getFullPathName()));

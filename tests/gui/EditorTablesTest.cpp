@@ -146,7 +146,7 @@ TEST(EditorMidiLearnHighlighter, PulsesOverTargetAndFollowsVisibility)
 
     // A finishing pulse ends by itself after 78 ticks.
     highlighter.highlight(&target, Tarq::MidiLearnHighlighter::learned);
-    GuiTest::runUntil([&] { return !highlighter.isVisible(); }, 3000);
+    GuiTest::runUntil([&] { return !highlighter.isVisible(); });
     EXPECT_FALSE(highlighter.isVisible());
     EXPECT_EQ(highlighter.getMode(), Tarq::MidiLearnHighlighter::off);
     EXPECT_EQ(Tarq::MidiLearnHighlighter::colourOfMode(0).getAlpha(), 0);

@@ -51,8 +51,7 @@ inline void answerFileDialog(Tarq::FileDialog& dialog, const juce::File& file, b
         {
             const auto open = Tarq::FileDialog::openDialogs();
             return std::find(open.begin(), open.end(), self) == open.end();
-        },
-        5000))
+        }))
         << "the dialog answers";
     pump(20);
 }

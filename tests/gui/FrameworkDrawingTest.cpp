@@ -44,7 +44,7 @@ TEST(FrameworkDrawing, PopupMenusOpenWithAShadowThatGoesWithThem)
     ASSERT_TRUE(window.takeKeyboardFocus());
     const int before = shadowsOnDesktop();
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&window.content));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return shadowsOnDesktop() > before; }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return shadowsOnDesktop() > before; }));
     GuiTest::pump(50);
     EXPECT_EQ(shadowsOnDesktop(), before + 1);
     // The shadow sits 11 pixels round the menu window.

@@ -54,7 +54,7 @@ class FrontPanelPresets : public test::EditorLibraryFixture
         const int row = librarian().indexOfFolder(key);
         ASSERT_GE(row, 0) << key;
         librarian().getFolderGrid().selectItemsBasedOnModifierKeys(librarian().getFolderGrid().itemOfRow(row), {}, true);
-        GuiTest::runUntil([&] { return librarian().getSelectedFolderRows() == juce::Array<int>{row}; }, 1000);
+        GuiTest::runUntil([&] { return librarian().getSelectedFolderRows() == juce::Array<int>{row}; });
     }
 
     int rowOf(const juce::String& name)
@@ -127,12 +127,12 @@ TEST_F(FrontPanelPresetsThreaded, LibrarianLoadsOnDoubleClickAndReturnThroughThe
     EXPECT_TRUE(front().getLoadingOverlay().isShowingSnapshot()) << "the pages freeze while the preset loads";
     ASSERT_TRUE(waitForLoad("LD Soft Lead"));
     EXPECT_EQ(engine().preset.properties.output, 60);
-    GuiTest::runUntil([&] { return !front().getLoadingOverlay().isShowingSnapshot(); }, 1000);
+    GuiTest::runUntil([&] { return !front().getLoadingOverlay().isShowingSnapshot(); });
     EXPECT_FALSE(front().getLoadingOverlay().isShowingSnapshot());
     EXPECT_EQ(io().getPresetPath(), presets().getChildFile("Leads/LD Soft Lead.fxp").getFullPathName());
     // The load is one undo step, and the header's undo button says so.
     EXPECT_TRUE(engine().undoManager.canUndo());
-    GuiTest::runUntil([&] { return header().getUndoButton().isEnabled(); }, 1000);
+    GuiTest::runUntil([&] { return header().getUndoButton().isEnabled(); });
     EXPECT_TRUE(header().getUndoButton().isEnabled());
     EXPECT_EQ(header().getNameEditor().getText(), "Soft Lead");
     EXPECT_EQ(header().getCategory().getCode(), "LD");
@@ -218,7 +218,7 @@ TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwriting
     EXPECT_EQ(chunkOf(target), presetChunk(engine()));
     EXPECT_TRUE(target.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.tmp").isEmpty());
     // The librarian shows it without waiting for the folder watcher.
-    GuiTest::runUntil([&] { return librarian().getFolderRows()[librarian().indexOfFolder("usr/User presets")].count == 1; }, 1000);
+    GuiTest::runUntil([&] { return librarian().getFolderRows()[librarian().indexOfFolder("usr/User presets")].count == 1; });
     clickFolder("usr/User presets");
     EXPECT_GE(rowOf("LD My Lead"), 0);
 
@@ -226,17 +226,17 @@ TEST_F(FrontPanelPresetsThreaded, SavingWritesTheSoundAsideAsksBeforeOverwriting
     engine().preset.properties.output = 11;
     actionOf(header().buildPresetMenu(), "Save user preset")();
     auto& dialog = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }));
     EXPECT_TRUE(dialog.getDescription().contains("My Lead"));
     dialog.getButton(0).triggerClick();
-    GuiTest::runUntil([&] { return !dialog.isOpen(); }, 1000);
+    GuiTest::runUntil([&] { return !dialog.isOpen(); });
     GuiTest::pump(200);
     juce::MemoryBlock kept;
     target.loadFileAsData(kept);
     EXPECT_EQ(kept, bytes);
 
     actionOf(header().buildPresetMenu(), "Save user preset")();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }));
     dialog.getButton(1).triggerClick();
     ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(target) == presetChunk(engine()) && !io().isBusy(); }, 20000));
     EXPECT_NE(chunkOf(target).getSize(), 0u);
@@ -259,7 +259,7 @@ TEST_F(FrontPanelPresetsThreaded, SavingASoundWithoutCategoryWritesNoSecondFile)
     engine().preset.properties.output = 77;
     actionOf(header().buildPresetMenu(), "Save user preset")();
     auto& dialog = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000)) << "the file is there: overwrite it?";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); })) << "the file is there: overwrite it?";
     dialog.getButton(1).triggerClick();
     ASSERT_TRUE(GuiTest::runUntil([&] { return chunkOf(file) == presetChunk(engine()) && !io().isBusy(); }, 20000));
     juce::StringArray names;
@@ -276,7 +276,7 @@ TEST_F(FrontPanelPresetsThreaded, NamesThatAreNoFileNamesAreRefusedAndNothingIsW
     {
         copyStringZeroed(engine().preset.properties.name, (juce::String("LD ") + bad).toRawUTF8(), 64);
         actionOf(header().buildPresetMenu(), "Save user preset")();
-        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000)) << bad;
+        ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); })) << bad;
         EXPECT_TRUE(dialog.getDescription().contains("can not contain")) << bad;
         dialog.close();
         GuiTest::pump(50);
@@ -300,7 +300,7 @@ TEST_F(FrontPanelPresetsThreaded, RevertRestoresTheStoredSoundExactly)
     actionOf(header().buildPresetMenu(), "Reload preset")();
     ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy() && presetChunk(engine()) == loaded; }, 20000));
     EXPECT_EQ(engine().preset.properties.output, 30);
-    GuiTest::runUntil([&] { return int(dial.getValue()) == 30; }, 1000);
+    GuiTest::runUntil([&] { return int(dial.getValue()) == 30; });
     EXPECT_EQ(int(dial.getValue()), 30) << "the dial shows the reverted value";
 
     // A sound that never came from a file goes back to the initial sound.
@@ -386,7 +386,7 @@ TEST_F(FrontPanelPresetsThreaded, TheAudioThreadNeverWaitsForAPresetBeingApplied
         silent = buffer.getMagnitude(0, 256) == 0.0f;
         returned = true;
     });
-    GuiTest::runUntil([&] { return returned.load(); }, 2000);
+    GuiTest::runUntil([&] { return returned.load(); });
     const bool inTime = returned;
     engine().unlockAndResume();
     audio.join();
@@ -461,11 +461,11 @@ TEST_F(FrontPanelPresets, HistoryBackAndNextWalkTheFolderSelections)
     ASSERT_TRUE(back.isVisible());
     ASSERT_TRUE(back.isEnabled());
     back.triggerClick();
-    GuiTest::runUntil([&] { return front().getSelectedFolderKey() == "dir/Leads"; }, 1000);
+    GuiTest::runUntil([&] { return front().getSelectedFolderKey() == "dir/Leads"; });
     EXPECT_EQ(front().getSelectedFolderKey(), "dir/Leads");
     EXPECT_TRUE(librarian().getNextButton().isEnabled());
     librarian().getNextButton().triggerClick();
-    GuiTest::runUntil([&] { return front().getSelectedFolderKey() == "dir/Pads"; }, 1000);
+    GuiTest::runUntil([&] { return front().getSelectedFolderKey() == "dir/Pads"; });
     EXPECT_EQ(front().getSelectedFolderKey(), "dir/Pads");
 }
 
@@ -497,7 +497,7 @@ TEST_F(FrontPanelPresetsThreaded, TheHistoryRowCountsEachLoadAtOnce)
     EXPECT_EQ(librarian().getSelectedFolderRows(), juce::Array<int>{librarian().indexOfFolder("dir/Pads")});
     // The same sound again moves its entry up; the count stays.
     clickRow(rowOf("PD Warm Pad"), 2);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !io().isBusy(); }));
     GuiTest::pump(50);
     EXPECT_EQ(shownCount(), 3);
 }

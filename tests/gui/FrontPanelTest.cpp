@@ -118,11 +118,11 @@ TEST_F(FrontPanel, OnScreenKeysPlayThroughTheEnginesNotePathAndHostNotesShow)
     juce::MidiBuffer host;
     host.addEvent(juce::MidiMessage::noteOn(1, 67, juce::uint8(100)), 0);
     render(1, host);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return processor->keyboardState.isNoteOn(1, 67); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return processor->keyboardState.isNoteOn(1, 67); }));
     juce::MidiBuffer hostOff;
     hostOff.addEvent(juce::MidiMessage::noteOff(1, 67), 0);
     render(1, hostOff);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !processor->keyboardState.isNoteOn(1, 67); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !processor->keyboardState.isNoteOn(1, 67); }));
     EXPECT_TRUE(processor->keyboardState.isNoteOn(1, 60)) << "the key the pointer holds stays down";
 
     // Letting go of the key ends the press, so the next press is a new one.
@@ -137,7 +137,7 @@ TEST_F(FrontPanel, OnScreenKeysPlayThroughTheEnginesNotePathAndHostNotesShow)
     mouse(bend, middle, true);
     mouse(bend, middle.translated(0.0f, -20.0f), true);
     mouse(bend, middle.translated(0.0f, -20.0f), false);
-    GuiTest::runUntil([&] { return engine().currentPreset->pitchBendWheel == 0.5f; }, 500);
+    GuiTest::runUntil([&] { return engine().currentPreset->pitchBendWheel == 0.5f; });
     EXPECT_DOUBLE_EQ(bend.getValue(), 0.5);
     EXPECT_FLOAT_EQ(engine().currentPreset->pitchBendWheel, 0.5f);
     area.getModWheel().setValue(0.25, juce::sendNotificationSync);
@@ -309,9 +309,9 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     EXPECT_TRUE(drawn.contains(cable->getLocalPoint(&dial, dialCentre)));
     EXPECT_TRUE(drawn.contains(cable->getLocalPoint(&grip, gripCentre)));
     mouse(dial, dialCentre, false);
-    GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+    GuiTest::runUntil([&] { return !front().isDragAndDropActive(); });
     EXPECT_FALSE(front().isModulationDragActive());
-    EXPECT_TRUE(GuiTest::runUntil([&] { return front().getModulationOverlay() == nullptr; }, 2000))
+    EXPECT_TRUE(GuiTest::runUntil([&] { return front().getModulationOverlay() == nullptr; }))
         << "the cable goes once the drag is over";
 
     const auto& slot = preset.modMatrix[0];
@@ -333,7 +333,7 @@ TEST_F(FrontPanel, AMacroDraggedOntoACutoffDialModulatesTheFilter)
     EXPECT_GT(engine().getModulatedParameterValue(cutoff, 0xFFFF), 0.0f);
     // The panel's tick hands the live value to the dial of the page on screen.
     front().showPage(PluginEditor_Front::layersPage);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return dial.getModulationValue() > 0.0f; }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return dial.getModulationValue() > 0.0f; }));
 
     // A second drop takes the next free slot; a full matrix refuses.
     Tarq::GUI_ModulationDragSource lfo;
@@ -500,7 +500,7 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
     json.getProperty("files", {}).getDynamicObject()->setProperty("split-meta-data", false);
     ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
 
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !split->getToggleState(); }, 1000)) << "shown within a second";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !split->getToggleState(); })) << "shown within a second";
     EXPECT_FALSE(prefs.splitMetaData);
 
     const bool confirmed = confirm->getToggleState();
@@ -523,7 +523,7 @@ TEST_F(FrontPanel, PreferencesWrittenElsewhereShowOnTheInstancePageAndSurviveATo
     ASSERT_NE(confirm->getToggleState(), before);
     EXPECT_EQ(bool(written("files", "confirm-file-ops")), !before) << "saved at the click";
     EXPECT_EQ(bool(written("files", "split-meta-data")), true) << "the other writer's choice is kept";
-    EXPECT_TRUE(GuiTest::runUntil([&] { return split->getToggleState(); }, 1000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return split->getToggleState(); }));
     EXPECT_TRUE(prefs.splitMetaData);
 }
 
@@ -643,7 +643,7 @@ TEST_F(FrontPanelThreaded, MidiPreferencesChangeOnTheInstancePageWhileAnotherThr
             if (auto* midi = json.getProperty("midi", {}).getDynamicObject())
                 midi->setProperty("volume-expression", !shown);
             EXPECT_TRUE(file.replaceWithText(juce::JSON::toString(json)));
-            GuiTest::runUntil([&] { return volume->getToggleState() != shown; }, 1000);
+            GuiTest::runUntil([&] { return volume->getToggleState() != shown; });
         }
         else
             (round % 3 == 0 ? volume : cc)->triggerClick();

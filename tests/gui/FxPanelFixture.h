@@ -37,7 +37,7 @@ class FxPanelFixture : public EditorLibraryFixture
         processor->setCurrentProgramStateInformation(blob.getData(), int(blob.getSize()));
         editor->actionListenerCallback("presetLoaded");
         front().showPage(PluginEditor_Front::routingPage);
-        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+        GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); });
         ASSERT_NE(routing(), nullptr);
         routing()->refresh();
         GuiTest::pump(50);
@@ -137,14 +137,14 @@ class FxPanelFixture : public EditorLibraryFixture
         for (int attempt = 0; attempt < 3 && inspector().getOpenPanel() == nullptr; ++attempt)
         {
             GuiTest::runUntil([&] { return inspector().getEntry(position) != nullptr &&
-                                           inspector().getEntry(position)->isShowing(); }, 1000);
+                                           inspector().getEntry(position)->isShowing(); });
             GuiTest::pump(20);
             auto* entry = inspector().getEntry(position);
             if (entry == nullptr) return nullptr;
             const juce::Point<float> at(entry->fxLabel.getX() + 120.0f, 15.0f);
             mouse(*entry, at, true);
             if (auto* again = inspector().getEntry(position)) mouse(*again, at, false);
-            GuiTest::runUntil([&] { return inspector().getOpenPanel() != nullptr && inspector().getOpenPanel()->isShowing(); }, 500);
+            GuiTest::runUntil([&] { return inspector().getOpenPanel() != nullptr && inspector().getOpenPanel()->isShowing(); });
         }
         return inspector().getOpenPanel();
     }

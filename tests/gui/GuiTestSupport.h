@@ -116,7 +116,7 @@ struct Window
         return peer != nullptr && runUntil([peer] {
                    if (!peer->isFocused()) peer->grabFocus();
                    return peer->isFocused() && juce::Process::isForegroundProcess();
-               }, 5000);
+               });
     }
 };
 } // namespace GuiTest
@@ -150,6 +150,7 @@ inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::Modifier
         motion.at = screen;
         top->addMouseListener(&motion, true);
         juce::Desktop::setMousePosition(screen);
+        // The display does not always send it: a short wait, not a guard.
         runUntil([&] { return motion.seen; }, 1000);
         top->removeMouseListener(&motion);
     }

@@ -257,8 +257,7 @@ TEST_F(EditorShell, FolderMenuToolsRunBehindAProgressDialogAndWriteTheirReport)
     report.deleteFile();
     actionOf(leads, "Generate XP Stats")();
     EXPECT_TRUE(front().isToolRunning() || report.existsAsFile());
-    for (int i = 0; i < 500 && front().isToolRunning(); ++i)
-        GuiTest::pump(10);
+    GuiTest::runUntil([&] { return !front().isToolRunning(); });
     EXPECT_FALSE(front().isToolRunning());
     EXPECT_TRUE(report.existsAsFile());
     EXPECT_TRUE(report.loadFileAsString().isNotEmpty());
@@ -285,7 +284,7 @@ TEST_F(EditorShell, UserMenuOpensTheSkinBrowserTheMidiMapsAndTakesScreenshots)
     skins.extension = ".zip;.json";
     skins.clear();
     skins.scan();
-    GuiTest::runUntil([&] { return !editor->getSkinNames().isEmpty(); }, 2000);
+    GuiTest::runUntil([&] { return !editor->getSkinNames().isEmpty(); });
     ASSERT_TRUE(entriesOf(avatar.buildMenu()).at("Skin browser..."));
     actionOf(avatar.buildMenu(), "Skin browser...")();
     ASSERT_TRUE(editor->isSkinBrowserOpen());
@@ -416,7 +415,7 @@ TEST_F(EditorShell, ComponentPresetListsAskBeforeDeletingAndSayWhyANameIsRefused
     // The dialog answered with the pointer, as a user answers it.
     const auto answer = [&](const juce::String& title, int button)
     {
-        if (!GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000) || !dialog.getTitle().startsWith(title))
+        if (!GuiTest::runUntil([&] { return dialog.isOpen(); }) || !dialog.getTitle().startsWith(title))
             return juce::String("no \"" + title + "\" dialog");
         const auto asked = dialog.getDescription();
         auto& pressed = dialog.getButton(button);
@@ -616,10 +615,10 @@ TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples
     lib.setSelectedFolderRows({lib.indexOfFolder("dir/Pads")});
     ASSERT_EQ(lib.getResults().size(), 1);
     lib.getResultTable().deletePreset(0);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }));
     EXPECT_TRUE(dialog.getDescription().contains("*PD Warm Pad* from *Pads*")) << dialog.getDescription();
     dialog.getButton(1).triggerClick();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getResults().isEmpty(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.getResults().isEmpty(); }));
     EXPECT_FALSE(presets().getChildFile("Pads/PD Warm Pad.fxp").exists());
 
     // A folder: its presets and the samples that would go with it are counted in the question.
@@ -627,7 +626,7 @@ TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples
     samples.getChildFile("a.sample").create();
     samples.getChildFile("deeper").getChildFile("b.sample").create();
     lib.getFolderGrid().deleteFolder(lib.indexOfFolder("dir/Leads"));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("folder"); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("folder"); }));
     EXPECT_TRUE(dialog.getDescription().contains("*Leads* containing 1 presets and 2 samples")) << dialog.getDescription();
     dialog.getButton(0).triggerClick();
     GuiTest::pump(50);
@@ -635,7 +634,7 @@ TEST_F(EditorShell, DeletingAsksThroughTheEditorsDialogAndCountsTheFolderSamples
 
     // Clearing the history asks too.
     lib.getFolderGrid().clearHistory();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("history"); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen() && dialog.getDescription().contains("history"); }));
     dialog.getButton(0).triggerClick();
 }
 
@@ -645,11 +644,11 @@ TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
     auto& lib = librarian();
     engine().preferences->singleClickPresetLoad = true;
     editor->sendActionMessage("singleClickPresetLoad_changed");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.isSingleClickPresetLoad(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return lib.isSingleClickPresetLoad(); }));
     EXPECT_FALSE(lib.getPreviewButton().isVisible());
     engine().preferences->singleClickPresetLoad = false;
     editor->sendActionMessage("singleClickPresetLoad_changed");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !lib.isSingleClickPresetLoad(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !lib.isSingleClickPresetLoad(); }));
     EXPECT_TRUE(lib.getPreviewButton().isVisible());
 
     // The name, author and folder of the loaded sound become the header's preset information.
@@ -657,7 +656,7 @@ TEST_F(EditorShell, PreferenceAndPresetInformationReachTheLibrarianAndTheHeader)
     ASSERT_TRUE(waitForLoad("PD Warm Pad"));
     copyStringZeroed(engine().preset.properties.author, "Ann", 16);
     PresetNameCache::getInstance()->sendActionMessage("propertiesReady");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return header().getPresetInfo().contains("Ann"); }));
     EXPECT_TRUE(header().getPresetInfo().contains("PD Warm Pad\nAnn"));
     EXPECT_EQ(header().getNameEditor().getTooltip(), header().getPresetInfo());
 }
@@ -723,7 +722,7 @@ TEST_F(EditorShell, FileDialogsAnsweredAfterTheEditorClosedWriteNothing)
              auto* options = findOpenDialog(*editor->getSkinSupport(), "Expansion Options");
              ASSERT_NE(options, nullptr);
              options->getButton(1).triggerClick();
-             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); });
          },
          exported},
         {"Load Microtuning",
@@ -749,7 +748,7 @@ TEST_F(EditorShell, FileDialogsAnsweredAfterTheEditorClosedWriteNothing)
              GuiTest::pump(30);
              ASSERT_TRUE(item->getSampleSection().getImportButton().isVisible());
              item->getSampleSection().getImportButton().triggerClick();
-             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); });
          },
          cycle},
     };

@@ -77,7 +77,7 @@ class HeaderUndo : public test::EditorLibraryFixture
         ASSERT_TRUE(button.isEnabled());
         button.triggerClick();
         ASSERT_TRUE(GuiTest::runUntil(
-            [&] { return history.getPosition() != position || history.getNumEntries() != entries; }, 2000));
+            [&] { return history.getPosition() != position || history.getNumEntries() != entries; }));
     }
 
     // The command the undo and redo keys run.
@@ -239,7 +239,7 @@ TEST_F(HeaderUndoThreaded, AnEditsSnapshotDuringAHostsLoadWaitsForItAndIsAStepOf
     EXPECT_TRUE(editor->isUndoSnapshotPending()) << "tried again later";
     held.release.signal();
     host.join();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     EXPECT_TRUE(boosted());
     EXPECT_EQ(history.getPosition(), position + 2) << "the load's step, then the edit's";
     step(false, true);
@@ -264,7 +264,7 @@ TEST_F(HeaderUndoThreaded, AnEditsSnapshotDuringAHostsLoadWaitsForItAndIsAStepOf
         GuiTest::pump(10);
     }
     loads.join();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     expectInstalled(kB, "after the host's last load");
 }
 

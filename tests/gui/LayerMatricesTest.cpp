@@ -151,7 +151,7 @@ TEST_F(LayerPageFixture, DraggingAMatrixRowMovesItsSlotAsOneUndoStep)
 
         // Dropped where it was: nothing moves and nothing is recorded.
         dragRow(c.list(), c.row(1), 1);
-        GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 1000);
+        GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); });
         EXPECT_EQ(engine().undoManager.getNumEntries(), entries);
         EXPECT_STREQ(c.slotSource(1), "key");
 
@@ -163,14 +163,13 @@ TEST_F(LayerPageFixture, DraggingAMatrixRowMovesItsSlotAsOneUndoStep)
             EXPECT_EQ(c.shown(i), moved[i]) << "row " << i;
             EXPECT_EQ(c.list().getOrder()[i], &c.row(i)) << "row " << i << " is in its place again";
         }
-        GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+        GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); });
         EXPECT_EQ(engine().undoManager.getNumEntries(), entries + 1);
 
         auto& undo = editor->getFront().getHeader().getUndoButton();
-        GuiTest::runUntil([&] { return undo.isEnabled(); }, 1000);
+        GuiTest::runUntil([&] { return undo.isEnabled(); });
         undo.triggerClick();
-        GuiTest::runUntil([&] { return std::strcmp(c.slotSource(0), "vel") == 0 && !processor->getPresetIO().isBusy(); },
-                          3000);
+        GuiTest::runUntil([&] { return std::strcmp(c.slotSource(0), "vel") == 0 && !processor->getPresetIO().isBusy(); });
         GuiTest::pump(100);
         for (int i = 0; i < 5; ++i)
         {

@@ -192,7 +192,7 @@ struct LayerPageFixture : testing::Test
         for (int step = 1; step <= 8; ++step)
             mouse(list, from + (target - from) * (float(step) / 8.0f), true);
         mouse(list, target, false);
-        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
+        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); });
         GuiTest::pump(80);
     }
 

@@ -199,7 +199,7 @@ TEST_F(LayerPageFixture, AddButtonIsDisabledWhileNoLayerIsLeftAsAddLayerIs)
 
     const int updates = front.getUpdateCount();
     processor->setCurrentProgramStateInformation(oneLayer.getData(), int(oneLayer.getSize()));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return front.getUpdateCount() > updates; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return front.getUpdateCount() > updates; }));
     GuiTest::pump(30);
     ASSERT_EQ(layers(), 1);
     EXPECT_TRUE(offered());
@@ -609,7 +609,7 @@ TEST_F(LayerPageThreaded, AnAddLeftToALoadAddsWhatIsFreeInTheLoadedSoundAndThePa
         test::editDuringHeldLoad(
             engine(), [&] { processor->setCurrentProgramStateInformation(loaded.getData(), int(loaded.getSize())); },
             c.click);
-        EXPECT_TRUE(GuiTest::runUntil(c.shown, 2000)) << "the page shows what was made";
+        EXPECT_TRUE(GuiTest::runUntil(c.shown)) << "the page shows what was made";
         EXPECT_EQ(textFromField(preset().layers[1].properties.name), "loaded") << "the loaded layer stays";
         EXPECT_EQ(int(LayerHelpers::getLayersInOrder(preset()).size()), c.layers);
         for (int l : {0, 1})

@@ -105,7 +105,7 @@ class LibrarianTable : public test::EditorLibraryFixture
         editor.reset();
         editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
         window->content.addAndMakeVisible(*editor);
-        GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; }, 3000);
+        GuiTest::runUntil([&] { return librarian().getFolderRows().size() >= 3; });
         librarian().actionListenerCallback("presetsScanned");
     }
 
@@ -163,14 +163,14 @@ TEST_F(LibrarianTable, LikesHistoryAndBookmarksOutliveTheEditor)
     auto& search = librarian().getSearchBox();
     search.editor.setText({}, true);
     search.editor.setText("so", true);
-    GuiTest::runUntil([&] { return search.isHistoryOpen(); }, 1000);
+    GuiTest::runUntil([&] { return search.isHistoryOpen(); });
     ASSERT_TRUE(search.isHistoryOpen());
     ASSERT_EQ(search.getNumRows(), 1);
     EXPECT_EQ(search.getRow(0)->term, "soft");
     search.editor.setText({}, true);
     search.closeHistory();
     // The emptied field lists every preset again once the librarian has searched anew, which a busy machine delays.
-    ASSERT_TRUE(GuiTest::runUntil([&] { return rowOf("PD Warm Pad") >= 0; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return rowOf("PD Warm Pad") >= 0; }));
 
     // A second click on the heart takes the like back, in the file too.
     clickCell(rowOf("PD Warm Pad"), GUI_LibResults::likeColumn);
@@ -237,7 +237,7 @@ TEST_F(LibrarianTable, PresetsDraggedOntoABookmarkListAreBookmarked)
     const int listRow = grid().newBookmarkList();
     ASSERT_GE(listRow, 0);
     grid().commitRename(listRow, "Mine");
-    GuiTest::runUntil([&] { return librarian().indexOfFolder("fav/Mine") >= 0; }, 1000);
+    GuiTest::runUntil([&] { return librarian().indexOfFolder("fav/Mine") >= 0; });
     ASSERT_GE(librarian().indexOfFolder("fav/Mine"), 0);
 
     librarian().selectResultRow(rowOf("PD Warm Pad"));
@@ -294,8 +294,7 @@ TEST_F(LibrarianTable, DroppedExpansionArchivesAreImportedAndShown)
         {
             const int row = librarian().indexOfFolder("dir/Pads(2)");
             return row >= 0 && librarian().getSelectedFolderRows() == juce::Array<int>{row};
-        },
-        5000));
+        }));
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(lastProgress, 1.0f);
     EXPECT_TRUE(shown.isEmpty()) << "no notes and nothing missing: no final dialog";
@@ -308,7 +307,7 @@ TEST_F(LibrarianTable, DroppedExpansionArchivesAreImportedAndShown)
     const auto broken = archive.getSiblingFile("Broken.ovx");
     broken.replaceWithText("not a zip");
     grid().filesDropped({broken.getFullPathName()}, 10, 10);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !shown.isEmpty(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !shown.isEmpty(); }));
     EXPECT_EQ(shown, juce::StringArray({"Import Failed"}));
     EXPECT_EQ(librarian().getFolderRows().size(), folders);
 }
@@ -340,14 +339,14 @@ TEST_F(LibrarianTable, OverviewShowsTheLoadedSoundsLayersAndMainEffects)
     }
     front().showPage(PluginEditor_Front::librarianPage);
     librarian().getDatabase().fileChanged(file, FileSystemWatcher::fileCreated);
-    GuiTest::runUntil([&] { return rowOf("PD Two Layers") >= 0; }, 2000);
+    GuiTest::runUntil([&] { return rowOf("PD Two Layers") >= 0; });
     clickCell(rowOf("PD Two Layers"), GUI_LibResults::nameColumn, 2);
     ASSERT_TRUE(waitForLoad("PD Two Layers"));
     auto* panel = front().getLibrarianFrame().getOverviewPanel();
     ASSERT_NE(panel, nullptr);
     auto& layers = panel->getLayerOverview();
     // The page refreshes once the editor has taken the loaded sound over.
-    GuiTest::runUntil([&] { return layers.getRow(6).isVisible(); }, 2000);
+    GuiTest::runUntil([&] { return layers.getRow(6).isVisible(); });
     // The tab is the user's: "Layers" shows the rows and is kept with the instance.
     panel->getLayersTab().triggerClick();
     GuiTest::pump(20);

@@ -484,7 +484,7 @@ TEST_F(Librarian, TypingRunsOneDebouncedSearchAndStoresAtMost63Bytes)
     lib.setSearchText("so");
     lib.setSearchText("sof");
     EXPECT_EQ(names().contains("PD Warm Pad 2"), true);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return names() == "ST Soft"; }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return names() == "ST Soft"; }));
     EXPECT_EQ(juce::String(lib.getSettings().searchText), "sof");
 
     // A selection-less store keeps the stored preset id.
@@ -975,7 +975,7 @@ TEST_F(Librarian, ComponentPresetPopupPlacesItselfAndReportsChoices)
     user.getChildFile("Late.ovf").replaceWithText("late");
     cache.scan();
     SharedInstance<FilenameCachePool>::get()->sendActionMessage(FilenameCachePool::messageFor("fx"));
-    GuiTest::runUntil([&] { return popup.list.getNumRows() == 3; }, 1000);
+    GuiTest::runUntil([&] { return popup.list.getNumRows() == 3; });
     EXPECT_EQ(popup.list.getNumRows(), 3);
 }
 

@@ -176,7 +176,7 @@ TEST_F(ModulationPage, AnLfoOnTheLayerCutoffFromAMatrixRowMovesTheSpectrum)
     const auto moving = brightness(80);
     EXPECT_GT(spread(moving), 3.0f) << "the LFO sweeps the cutoff";
     EXPECT_GT(spread(moving), 2.5f * spread(steady));
-    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); });
     EXPECT_EQ(os.undoManager.getNumEntries(), undoEntries + 1) << "the row's edits are one undo step";
 
     // The depth bar shows the slot's live value while the note plays.
@@ -571,11 +571,11 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
         for (int step = 1; step <= 8; ++step)
             mouse(row, grip.translated(0.0f, dy * float(step) / 8.0f), true);
         mouse(row, grip.translated(0.0f, dy), false);
-        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); }, 2000);
+        GuiTest::runUntil([&] { return !editor->getFront().isDragAndDropActive(); });
         GuiTest::pump(80);
     };
     // Whatever the set-up left pending is taken first.
-    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); });
     const int undoEntries = os.undoManager.getNumEntries();
     rowDrag(3, 7);
     const int expected[8] = {10, 20, 30, 50, 60, 70, 80, 40};
@@ -589,7 +589,7 @@ TEST_F(ModulationPage, DraggingARowMovesItsSlotAndShiftsTheOnesBetween)
                   Tarq::sharedTables().parameterNames.indexOf(cutoff ? "l1Cut" : "l1Vol")) << i;
     }
     EXPECT_EQ(matrix.row(7).getY(), matrix.row(6).getY() + 29) << "the rows keep their places";
-    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000);
+    GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); });
     EXPECT_EQ(os.undoManager.getNumEntries(), undoEntries + 1) << "one undo step";
 
     // Upwards, and onto itself.

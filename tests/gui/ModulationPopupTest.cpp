@@ -191,7 +191,7 @@ TEST_F(ModulationPopup, TheDepthKnobOfADialListsItsLinksWhoseRowsEditAndClearThe
 
     // The live line follows the modulated cutoff.
     EXPECT_GT(engine().getModulatedParameterValue(cutoff, 0xFFFF), 0.0f);
-    EXPECT_TRUE(GuiTest::runUntil([&] { render(1); return card.getRow(0).depthSlider.getCurrentValue() > 0.0f; }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { render(1); return card.getRow(0).depthSlider.getCurrentValue() > 0.0f; }));
 
     // Power off from the row: the slot goes off, the row greys out and the rendered cutoff is left alone.
     click(card.getRow(0).powerButton);
@@ -212,14 +212,14 @@ TEST_F(ModulationPopup, TheDepthKnobOfADialListsItsLinksWhoseRowsEditAndClearThe
     EXPECT_EQ(p.modMatrix[2].depth, 127);
 
     // Deleting rows clears their slots; the popup rebuilds with what is left.
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     const int undoEntries = engine().undoManager.getNumEntries();
     click(card.getRow(1).deleteButton);
     ASSERT_TRUE(GuiTest::runUntil([&] { return popup() != nullptr && popup()->getNumRows() == 2; }));
     EXPECT_STREQ(p.modMatrix[5].destination, "---");
     EXPECT_EQ(p.modMatrix[5].src, 0);
     EXPECT_EQ(p.modMatrix[5].enable, 1);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     EXPECT_EQ(engine().undoManager.getNumEntries(), undoEntries + 1) << "a cleared slot is an undo step";
     click(popup()->getRow(1).deleteButton);
     ASSERT_TRUE(GuiTest::runUntil([&] { return popup() != nullptr && popup()->getNumRows() == 1; }));

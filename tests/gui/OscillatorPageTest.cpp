@@ -2006,9 +2006,9 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     section.importWavetableFile(wav);
     EXPECT_TRUE(section.isImporting());
     EXPECT_TRUE(section.getViewer().getNotice().startsWith("Importing Cycle.wav"));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }));
     EXPECT_EQ(slotName(), "User Samples/&Cycle") << "the slot plays the new wavetable while the dialog is open";
-    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }));
     wavetableDialog()->getButton(1).triggerClick();
     GuiTest::pump(30);
     EXPECT_EQ(wavetableDialog(), nullptr);
@@ -2020,7 +2020,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     const auto other = wav.getSiblingFile("Other.wav");
     ASSERT_TRUE(wav.copyFileTo(other));
     section.importWavetableFile(other);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }));
     EXPECT_EQ(slotName(), "User Samples/&Other");
     wavetableDialog()->getButton(0).triggerClick();
     GuiTest::pump(30);
@@ -2065,7 +2065,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
                            "its samples are 64-bit floating point"}})
     {
         section.importWavetableFile(r.file);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }));
         item().updateDisplay();
         EXPECT_EQ(slotName(), "User Samples/&Cycle");
         EXPECT_FALSE(OSHelpers::Samples::getSampleFolder("User Samples")
@@ -2085,7 +2085,7 @@ TEST_F(OscillatorPageTest, ImportedAudioFileBecomesTheSlotsWavetable)
     EXPECT_TRUE(viewer.getNotice().isEmpty());
     chooseKind(kOscWavetable);
     section.importWavetableFile(broken);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting(); }));
     ASSERT_TRUE(viewer.getNotice().isNotEmpty());
     engine().loadOscillatorSample(slot(), "User Samples/&Cycle");
     item().updateDisplay();
@@ -2101,7 +2101,7 @@ TEST_F(OscillatorPageTest, TheWavetableChooserOffersEveryAudioFileKind)
     auto& section = sampleSection();
     ASSERT_TRUE(FileDialog::openDialogs().empty());
     section.getImportButton().triggerClick();
-    ASSERT_TRUE(GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000)) << "the chooser opens";
+    ASSERT_TRUE(GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); })) << "the chooser opens";
     const auto dialog = FileDialog::openDialogs().back();
     const auto patterns = juce::StringArray::fromTokens(dialog->getPatterns(), ";", "");
     for (const char* pattern : {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.mp3"})
@@ -2112,7 +2112,7 @@ TEST_F(OscillatorPageTest, TheWavetableChooserOffersEveryAudioFileKind)
     ASSERT_TRUE(test::writeAudioFile(aifc, format, 1, 4096, 44100.0, {},
                                      [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
     GuiTest::answerFileDialog(*dialog, aifc, true);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !section.isImporting() && wavetableDialog() != nullptr; }));
     wavetableDialog()->getButton(1).triggerClick();
     GuiTest::pump(30);
     EXPECT_EQ(slotName(), "User Samples/&Cycle");
@@ -2174,7 +2174,7 @@ TEST_F(OscillatorPageThreaded, CancelledWavetableImportLeavesALoadedSoundsWaveta
         ASSERT_TRUE(test::writeAudioFile(wav, format, 1, 4096, 44100.0, {},
                                          [](int, int i) { return 0.8f * float(std::sin(kTwoPi * (i % 1024) / 1024.0)); }));
         sampleSection().importWavetableFile(wav);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return !sampleSection().isImporting() && wavetableDialog() != nullptr; }, 5000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return !sampleSection().isImporting() && wavetableDialog() != nullptr; }));
         ASSERT_EQ(slotName(), "User Samples/&" + name);
         const auto cancel = [&] { GuiTest::clickWithPointer(wavetableDialog()->getButton(0)); };
         if (held)
@@ -2317,7 +2317,7 @@ TEST_F(OscillatorPageTest, AudioDroppedOnTheViewerBecomesTheSlotsWavetable)
     viewer.isInterestedInFileDrag(audio);
     viewer.fileDragEnter(audio, 3 * w / 4, 10);
     viewer.filesDropped(audio, 3 * w / 4, 10);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wavetableDialog() != nullptr; }));
     wavetableDialog()->getButton(1).triggerClick();
     GuiTest::pump(30);
     EXPECT_EQ(slotName(), "User Samples/&Drop");

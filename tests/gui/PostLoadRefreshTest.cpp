@@ -48,7 +48,7 @@ struct PostLoad : LayerPageFixture
             processor->setStateInformation(b.data.getData(), int(b.data.getSize()));
         else
             processor->setCurrentProgramStateInformation(b.data.getData(), int(b.data.getSize()));
-        ASSERT_TRUE(GuiTest::runUntil([&] { return front().getUpdateCount() > before; }, 3000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return front().getUpdateCount() > before; }));
         GuiTest::pump(30);
     }
 
@@ -215,11 +215,11 @@ TEST_F(PostLoad, ALayerPickedUnderTheSoundsArpeggiatorLeavesTheLayerPageAlone)
     const auto before = volume;
     volume = i8(before == 10 ? 20 : 10);
     editor->directMemory.fieldChanged(&volume);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     auto& undo = front().getHeader().getUndoButton();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }));
     undo.triggerClick();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return volume == before; }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return volume == before; }));
     GuiTest::pump(100);
     EXPECT_EQ(arp->getArpeggiator().getCurrentPage(), 3) << "the arpeggiator page keeps what it shows";
     front().showPage(PluginEditor_Front::layersPage);

@@ -323,7 +323,7 @@ TEST_F(RetroFrontEndThreaded, LibrarianLoadsRenamesAndDeletesPresetsOnDisk)
     ASSERT_TRUE(results.sortButton.getToggleState());
     EXPECT_EQ(results.rows.size(), 2);
     click(results.sortButton);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return results.rows.size() == 3; }, 2000))
+    ASSERT_TRUE(GuiTest::runUntil([&] { return results.rows.size() == 3; }))
         << "a category separator and the two leads";
     EXPECT_FALSE(results.sortButton.getToggleState());
     EXPECT_FALSE(engine().preferences->sortByName) << "the new order is stored";
@@ -367,7 +367,7 @@ TEST_F(RetroFrontEndThreaded, LibrarianLoadsRenamesAndDeletesPresetsOnDisk)
     results.grabKeyboardFocus();
     GuiTest::pump(20);
     actionOf(results.buildRowMenu(retroRowOf("LD Glass Lead")), "Delete...")();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !leads.getChildFile("LD Glass Lead.fxp").exists(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !leads.getChildFile("LD Glass Lead.fxp").exists(); }));
     EXPECT_EQ(retroRowOf("LD Glass Lead"), -1);
     EXPECT_TRUE(leads.getChildFile("LD Soft Lead.fxp").existsAsFile());
     EXPECT_EQ(results.rows.size(), 2);
@@ -385,7 +385,7 @@ TEST_F(RetroFrontEnd, SteppingSkipsSeparatorsAndWrapsAndTheInfoAreaCyclesItsPage
     selectRetroFolder("dir/Leads");
     auto& results = lib.getResults();
     click(results.sortButton); // the category order, with its separator in front
-    ASSERT_TRUE(GuiTest::runUntil([&] { return results.rows.size() == 3; }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return results.rows.size() == 3; }));
     ASSERT_TRUE(results.isSeparator(0));
     results.selectRow(retroRowOf("LD Soft Lead"));
     lib.loadPresetByOffset(1);
@@ -543,7 +543,7 @@ TEST_F(RetroFrontEnd, TheLcdFollowsTheContrastScrewAndTheKnobUnderTheMouse)
     EXPECT_NEAR(retroLibrarian().getAlpha(), 0.25f, alphaStep);
     screw.setValue(100.0, juce::sendNotificationSync);
     EXPECT_NEAR(retroLibrarian().getAlpha(), 1.0f, alphaStep);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preferences->retroContrast == 100; }, 2000))
+    ASSERT_TRUE(GuiTest::runUntil([&] { return engine().preferences->retroContrast == 100; }))
         << "the shared setting follows once the screw rests";
 
     // The mouse over a knob shows its name and value in place of the preset name; leaving shows the name again.
@@ -598,11 +598,11 @@ TEST_F(RetroFrontEnd, ALoadShowsTheDiskIconUntilItEndsThenItFadesAndASkinReplace
     showRetro();
     selectRetroFolder("dir/Pads");
     doubleClickRetroRow(retroRowOf("PD Warm Pad"));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; }, 2000)) << "the load icon shows";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; })) << "the load icon shows";
     EXPECT_EQ(retro().getShownIcon()->getName(), "retro_hdd_load");
     ASSERT_TRUE(waitForLoad("PD Warm Pad"));
     // One more second at full strength, then a second of fading.
-    EXPECT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() == nullptr; }, 6000)) << "the icon fades out";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() == nullptr; })) << "the icon fades out";
 
     // A retro skin that brings its own type LED: every type LED takes its pictures, the others keep the
     // built-in ones.
@@ -618,7 +618,7 @@ TEST_F(RetroFrontEnd, ALoadShowsTheDiskIconUntilItEndsThenItFadesAndASkinReplace
         ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(pair, out));
     }
     editor->selectSkin("Red LEDs");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return wrapper.getSkinName() == "Red LEDs"; }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return wrapper.getSkinName() == "Red LEDs"; }));
     auto* lp = dynamic_cast<GUI_RetroLED*>(retro().findControl("filter", "lp"));
     ASSERT_NE(lp, nullptr);
     EXPECT_EQ(lp->images[8].getPixelAt(5, 5), juce::Colours::red);
@@ -635,7 +635,7 @@ TEST_F(RetroFrontEnd, ALoadThatEndsBeforeTheEditorHearsOfItShowsTheLoadIcon)
     for (int waited = 0; io().isBusy() && waited < 20000; waited += 5)
         juce::Thread::sleep(5);
     ASSERT_FALSE(io().isBusy());
-    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; }, 2000)) << "the load icon shows";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return retro().getShownIcon() != nullptr; })) << "the load icon shows";
     EXPECT_EQ(retro().getShownIcon()->getName(), "retro_hdd_load");
     ASSERT_TRUE(waitForLoad("PD Warm Pad"));
 }
@@ -692,7 +692,7 @@ class LibraryFolderRename : public RetroFrontEnd
         const auto file = presets().getChildFile(folder + "/PD Piano.fxp");
         ASSERT_TRUE(file.existsAsFile());
         EXPECT_FALSE(presets().getChildFile("Pads").exists());
-        ASSERT_TRUE(GuiTest::runUntil([&] { return readNames(file).first == folder + "/Piano"; }, 5000))
+        ASSERT_TRUE(GuiTest::runUntil([&] { return readNames(file).first == folder + "/Piano"; }))
             << "sample reference still " << readNames(file).first;
         EXPECT_EQ(readCollection(file), folder);
         auto reader = std::make_unique<OrvelAudioProcessor>(true);

@@ -64,7 +64,7 @@ class RoutingPage : public test::FxPanelFixture
     void release(juce::Component& c, juce::Point<float> p)
     {
         mouse(c, p, false);
-        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); });
         GuiTest::pump(80);
     }
     static juce::Point<float> centre(juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
@@ -203,7 +203,7 @@ TEST_F(RoutingPage, DraggingALayerToANewGroupSendsItThroughThatGroupsDelay)
     ASSERT_EQ(preset().layers[0].properties.fxGroup, 0);
     EXPECT_EQ(preset().fxGroups[0].properties.active, 1);
     EXPECT_EQ(routing()->getInspector().getShownGroup(), 0);
-    GuiTest::runUntil([&] { return matrix.findGroup(0) != nullptr && matrix.findGroup(0)->isVisible(); }, 1000);
+    GuiTest::runUntil([&] { return matrix.findGroup(0) != nullptr && matrix.findGroup(0)->isVisible(); });
     ASSERT_NE(matrix.findGroup(0), nullptr);
     EXPECT_TRUE(matrix.findGroup(0)->isVisible()) << "the matrix shows the new group";
 
@@ -274,7 +274,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     const auto filterLast = features(play(0.4, 0.35, 36));
 
     // Drag the filter's entry by its header above the distortion.
-    GuiTest::runUntil([&] { return inspector.getEntry(1) != nullptr && inspector.getEntry(1)->isShowing(); }, 1000);
+    GuiTest::runUntil([&] { return inspector.getEntry(1) != nullptr && inspector.getEntry(1)->isShowing(); });
     auto* filterEntry = inspector.getEntry(1);
     ASSERT_NE(filterEntry, nullptr);
     ASSERT_EQ(filterEntry->getName(), "filter");
@@ -296,11 +296,11 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
     // Remove both with their entries' buttons: the dry saw again, and the settings stay in the record.
     for (int n = 2; n > 0; --n)
     {
-        GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); }, 1000);
+        GuiTest::runUntil([&] { return inspector.getNumEntries() == n && inspector.getEntry(0)->isShowing(); });
         ASSERT_EQ(inspector.getNumEntries(), n);
         click(inspector.getEntry(0)->closeButton);
     }
-    GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; }, 1000);
+    GuiTest::runUntil([&] { return inspector.getNumEntries() == 0; });
     EXPECT_EQ(chain.prop.count, 0);
     EXPECT_EQ(chain.inserts[0].prop.enable, 0);
     EXPECT_EQ(chain.inserts[0].prop.type, 5);
@@ -315,7 +315,7 @@ TEST_F(RoutingPage, ReorderingInTheInspectorChangesWhatIsHeardAndRemovingRestore
 TEST_F(RoutingPage, ReorderingAChainOfCapitalisedEntriesChangesItsOrder)
 {
     loadChain({"Filter", "Insert1"});
-    GuiTest::runUntil([&] { return inspector().getEntry(1) != nullptr && inspector().getEntry(1)->isShowing(); }, 1000);
+    GuiTest::runUntil([&] { return inspector().getEntry(1) != nullptr && inspector().getEntry(1)->isShowing(); });
     auto* second = inspector().getEntry(1);
     ASSERT_NE(second, nullptr);
     const juce::Point<float> grab(second->fxLabel.getX() + 60.0f, 15.0f);
@@ -378,7 +378,7 @@ TEST_F(RoutingPage, AnEffectInspectorsSwitchGreysItsPanelAndSilencesTheEffect)
     click(card->enableButton);
     EXPECT_EQ(chain.filter.enable, 0);
     EXPECT_FALSE(panel->isEnabled());
-    GuiTest::runUntil([&] { return !card->isCommitPending(); }, 500);
+    GuiTest::runUntil([&] { return !card->isCommitPending(); });
     processor->reset();
     EXPECT_GT(highShare(play(0.4, 0.35, 36)), 1.5 * filtered);
     click(card->enableButton);
@@ -424,7 +424,7 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         if (card == nullptr) return names;
         click(card->presetsButton);
         const auto popupOf = [card] { return card->getPresetPopup() != nullptr ? card->getPresetPopup()->getPopup() : nullptr; };
-        GuiTest::runUntil([&] { return popupOf() != nullptr && popupOf()->isVisible(); }, 2000);
+        GuiTest::runUntil([&] { return popupOf() != nullptr && popupOf()->isVisible(); });
         auto* popup = popupOf();
         if (popup == nullptr || !popup->isVisible()) return names;
         for (int i = 0; i < popup->list.getNumRows(); ++i)
@@ -435,7 +435,7 @@ TEST_F(RoutingPage, AnEffectCardListsAndSavesOnlyItsOwnPresets)
         click(card->presetsButton);
         EXPECT_FALSE(card->getPresetPopup()->isShown());
         // Gone from the screen too, so the next card's button is not under it.
-        GuiTest::runUntil([&] { return popupOf() == nullptr || !popupOf()->isShowing(); }, 2000);
+        GuiTest::runUntil([&] { return popupOf() == nullptr || !popupOf()->isShowing(); });
         return names;
     };
     EXPECT_EQ(listed(0).joinIntoString(","), "Default,Slap") << "the delay's own files, none of the effects'";
@@ -469,7 +469,7 @@ TEST_F(RoutingPage, AFullChainRefusesAnotherEffectWithAMessage)
               });
     const auto before = preset().mainFxGroup().chain.prop;
     EXPECT_FALSE(RoutingActions::addEffect(*editor, 16, FXId::kDelay, -1, 32));
-    EXPECT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); }, 1000)) << "the user is told";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); })) << "the user is told";
     EXPECT_EQ(std::memcmp(&before, &preset().mainFxGroup().chain.prop, sizeof before), 0);
     EXPECT_EQ(OSHelpers::FX::addEffect(engine(), 16, FXId::kDelay, 0), -1);
 }
@@ -504,9 +504,9 @@ TEST_F(RoutingPage, ClickingAGroupWireSendsItsLayersToMainFX)
     mouse(matrix, onWire, true);
     release(matrix, onWire);
     EXPECT_EQ(preset().layers[0].properties.fxGroup, 16);
-    GuiTest::runUntil([&] { return routing()->getInspector().getShownGroup() == 16; }, 1000);
+    GuiTest::runUntil([&] { return routing()->getInspector().getShownGroup() == 16; });
     EXPECT_EQ(routing()->getInspector().getShownGroup(), 16) << "the inspector falls back to Main FX";
-    GuiTest::runUntil([&] { return !tile.isVisible(); }, 1000);
+    GuiTest::runUntil([&] { return !tile.isVisible(); });
     EXPECT_FALSE(tile.isVisible());
 }
 
@@ -541,7 +541,7 @@ TEST_F(RoutingPage, RackPresetsAreWrittenAsideAndADamagedFileChangesNothing)
     const auto before = preset().mainFxGroup();
     EXPECT_FALSE(RoutingActions::loadRackPreset(*editor, 16, damaged));
     auto& dialog = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog.isOpen(); }));
     EXPECT_TRUE(dialog.getDescription().contains("Broken")) << dialog.getDescription();
     EXPECT_EQ(std::memcmp(&before, &preset().mainFxGroup(), sizeof before), 0) << "the chain is untouched";
 }
@@ -603,7 +603,7 @@ TEST_F(RoutingPage, AGroupLfoFromTheModulationInspectorSweepsTheChainsFilter)
     EXPECT_EQ(record.depth, 127);
     EXPECT_EQ(record.speed, 45);
     EXPECT_TRUE(lfos->isCommitPending());
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !lfos->isCommitPending(); }, 1000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !lfos->isCommitPending(); }));
     const bool offsetBefore = lfo.offset.isEnabled();
     click(lfo.trg);
     EXPECT_EQ(record.trigger != 0, !offsetBefore);
@@ -733,7 +733,7 @@ TEST_F(RoutingPage, TilesShowTheRenderedLayerAndStartEmptyAfterALoad)
 TEST_F(RoutingPage, AFreshInstanceShowsTheMainChainInTheInspector)
 {
     front().showPage(PluginEditor_Front::routingPage);
-    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); });
     ASSERT_NE(routing(), nullptr);
     GuiTest::pump(50);
     ASSERT_GT(mainChain().prop.count, 0);
@@ -955,7 +955,7 @@ TEST_F(RoutingPage, TileDialsTakeModulationAndTheirDepthKnobOpensThePopup)
 
     mouse(layer.vol.depth, centre(layer.vol.depth), true);
     mouse(layer.vol.depth, centre(layer.vol.depth), false);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getModulationPopup() != nullptr; }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getModulationPopup() != nullptr; }));
     EXPECT_EQ(editor->getModulationPopup()->getNumRows(), 1);
     EXPECT_EQ(editor->getModulationPopup()->getRow(0).sourceLabel.text, "macro1");
     editor->closeModulationPopup(editor->getModulationPopup());
@@ -985,7 +985,7 @@ TEST_F(RoutingPage, TheLayerMenuAddsOscillatorsAndPastesItsParts)
         if (!before.contains(k)) added = k;
     ASSERT_GE(added, 0);
     EXPECT_EQ(preset().oscillator(added).type, kOscWavetable);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findOSC(added) != nullptr && matrix.findOSC(added)->isVisible(); }, 1000))
+    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findOSC(added) != nullptr && matrix.findOSC(added)->isVisible(); }))
         << "the new oscillator gets a tile";
 
     LayerClipboard::get().clear();
@@ -1047,13 +1047,13 @@ TEST_F(RoutingPage, UndoAndRedoOfALayerPasteRedrawTheWiringAtOnce)
     const std::set<juce::String> pasted{"osc1", "layer0", "layer1", "group2", "osc1>layer0", "layer0>group2",
                                         "osc1>layer1", "layer1>group2", "group2>main"};
     ASSERT_EQ(drawn(), own);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
 
     ASSERT_TRUE(choose(matrix.getLayer(1).buildMenu(), "Copy layer"));
     ASSERT_TRUE(choose(matrix.getLayer(0).buildMenu(), "Paste layer"));
     ASSERT_EQ(preset().layers[0].sourceOsc.oscillators[1], 1);
     ASSERT_EQ(preset().layers[0].properties.fxGroup, 2);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 3000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     ASSERT_EQ(drawn(), pasted);
 
     auto& history = engine().undoManager;
@@ -1064,7 +1064,7 @@ TEST_F(RoutingPage, UndoAndRedoOfALayerPasteRedrawTheWiringAtOnce)
         ASSERT_TRUE(button.isEnabled());
         const int position = history.getPosition();
         button.triggerClick();
-        ASSERT_TRUE(GuiTest::runUntil([&] { return history.getPosition() != position && !io().isBusy(); }, 3000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return history.getPosition() != position && !io().isBusy(); }));
         GuiTest::pump(50);
     };
     for (const bool redo : {false, true, false, true})
@@ -1204,7 +1204,7 @@ TEST_F(RoutingPage, TheInspectorsNameFieldRenamesTheGroupInOneUndoStep)
         if (auto* l = dynamic_cast<juce::Label*>(c)) shown = l;
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getProperties()["altText"].toString(), tile->name.text) << "the header shows the number too";
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
     EXPECT_EQ(engine().undoManager.getNumEntries(), steps + 1) << "one undo step";
 
     // Typed: longer than the field holds, it is cut to fit and the enable byte after it stays.
@@ -1213,13 +1213,13 @@ TEST_F(RoutingPage, TheInspectorsNameFieldRenamesTheGroupInOneUndoStep)
     EXPECT_EQ(preset().fxGroups[2].properties.active, 1);
     field.setText("Drum Bus", juce::sendNotificationSync);
     EXPECT_STREQ(name, "Drum Bus");
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !editor->isUndoSnapshotPending(); }));
 
     auto& undo = front().getHeader().getUndoButton();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return undo.isEnabled(); }));
     undo.triggerClick();
     ASSERT_TRUE(GuiTest::runUntil([&] { return std::strcmp(preset().fxGroups[2].properties.name, "Drum Bus") != 0 &&
-                                               !processor->getPresetIO().isBusy(); }, 3000));
+                                               !processor->getPresetIO().isBusy(); }));
     GuiTest::pump(100);
     EXPECT_STRNE(preset().fxGroups[2].properties.name, "Drum Bus");
 
@@ -1320,7 +1320,7 @@ TEST_F(RoutingPage, TheBackgroundAddsLayersAndTakesOneInstrumentFile)
     const auto layers = LayerHelpers::getLayersInOrder(preset());
     ASSERT_EQ(int(layers.size()), before + 1);
     EXPECT_TRUE(GuiTest::runUntil([&] { auto* t = routing()->getMatrix().findLayer(layers[before]);
-                                        return t != nullptr && t->isVisible(); }, 1000)) << "the new layer's tile shows";
+                                        return t != nullptr && t->isVisible(); })) << "the new layer's tile shows";
     for (auto& l : preset().layers)
         l.properties.enable = 1;
     EXPECT_FALSE(GuiTest::menuEntries(frame.buildMenu())["Add Layer"]) << "no slot left";
@@ -1511,7 +1511,7 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
                                       for (int r = 0; r < popup->list.getNumRows(); ++r)
                                           if (popup->list.getFile(r) == file) row = r;
                                       return row >= 0;
-                                  }, 2000)) << "the saved rack is listed";
+                                  })) << "the saved rack is listed";
 
     mainChain().delay.time = 3;
     popup->list.listBoxItemDoubleClicked(row, GuiTest::mouseAt(popup->list, {10.0f, 10.0f}));
@@ -1519,7 +1519,7 @@ TEST_F(RoutingPage, TheRackPresetsListSavesAndLoadsTheChain)
     EXPECT_EQ(mainChain().delay.time, 21);
     EXPECT_EQ(RoutingActions::getRackPresetName(*editor, kMainFxGroup), "Echo Rack");
     click(routing()->getMatrix().getLayer(0).scope);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return frame.getRackPresets() == nullptr || !frame.getRackPresets()->isVisible(); }, 1000))
+    EXPECT_TRUE(GuiTest::runUntil([&] { return frame.getRackPresets() == nullptr || !frame.getRackPresets()->isVisible(); }))
         << "a click elsewhere closes it";
 }
 
@@ -1548,7 +1548,7 @@ TEST_F(RoutingPage, TheTranceGatesSaveAsksForItsNameInsideTheEditor)
         GuiTest::pump(100);
     }
     GuiTest::sendPointer(*entry, at, {});
-    ASSERT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) != nullptr; }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) != nullptr; }));
     GuiTest::pump(20);
     auto* dialog = GuiTest::findChild<juce::AlertWindow>(*editor);
     EXPECT_FALSE(dialog->isOnDesktop());
@@ -1584,10 +1584,10 @@ TEST_F(RoutingPage, TheTranceGatesSaveAsksForItsNameInsideTheEditor)
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->getButtonText(), "Save");
     GuiTest::clickWithPointer(*button);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) == nullptr; }, 2000))
+    EXPECT_TRUE(GuiTest::runUntil([&] { return GuiTest::findChild<juce::AlertWindow>(*editor) == nullptr; }))
         << "the dialog goes";
     const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Gate Mine.ovt");
-    EXPECT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); }, 2000)) << file.getFullPathName();
+    EXPECT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); })) << file.getFullPathName();
     EXPECT_TRUE(file.isAChildOf(juce::File(juce::String(std::getenv("ORVEL_HOME"))))) << file.getFullPathName();
 }
 
@@ -1704,8 +1704,7 @@ TEST_F(RoutingPage, EffectAndRackPresetListsOpenInsideTheWindowAndSaveFromThere)
             list->getNameField().setText(name, false);
             save.triggerClick();
             EXPECT_TRUE(GuiTest::runUntil(
-                [&] { return folder.findChildFiles(juce::File::findFiles, false, "*" + name + ".*").size() == 1; },
-                2000))
+                [&] { return folder.findChildFiles(juce::File::findFiles, false, "*" + name + ".*").size() == 1; }))
                 << what << ": saved nothing";
             toggle();
         }
@@ -1737,7 +1736,7 @@ TEST_F(RoutingPage, MenusOpenInsideTheWindowAndAreDrawnByIt)
     list->getNameField().setText("Row Rack", true);
     list->getSaveButton().triggerClick();
     const auto file = ComponentPresetIO::userPresetsFolder().getChildFile("Row Rack.ovp");
-    ASSERT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return file.existsAsFile(); }));
     click(frame.presets);
     const auto rowOfFile = [&](GUI_PresetListbox& l)
     {
@@ -1841,10 +1840,10 @@ TEST_F(RoutingPage, CarryingAnEntryToTheInspectorsEdgeScrollsItAndTheMiddleButto
     auto& list = inspector();
     const int entries = list.getNumEntries();
     ASSERT_EQ(entries, 21);
-    GuiTest::runUntil([&] { return list.getEntry(0)->isShowing(); }, 1000);
+    GuiTest::runUntil([&] { return list.getEntry(0)->isShowing(); });
     // The last entry's panel open, so the entries no longer fit.
     ASSERT_NE(openPanel(entries - 1), nullptr);
-    GuiTest::runUntil([&] { return list.getHeight() > viewport.getHeight() + 80; }, 1000);
+    GuiTest::runUntil([&] { return list.getHeight() > viewport.getHeight() + 80; });
     ASSERT_GT(list.getHeight(), viewport.getHeight() + 80) << "the entries do not fit";
     viewport.setViewPosition(0, 0);
 
@@ -2111,7 +2110,7 @@ TEST_F(RoutingConcurrencyThreaded, ALayerSentToANewGroupDuringAHeldLoadIsNamedAf
 TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
 {
     front().showPage(PluginEditor_Front::routingPage);
-    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); }, 2000);
+    GuiTest::runUntil([&] { return routing() != nullptr && routing()->isShowing(); });
     ASSERT_NE(routing(), nullptr);
     auto& viewport = routing()->getViewport();
     for (bool vertical : {true, false})
@@ -2126,7 +2125,7 @@ TEST_F(RoutingPage, ScrollBarsShowWhileTheUserScrollsAndThenFade)
     const juce::MouseWheelDetails wheel{0.0f, -0.2f, false, false, false};
     viewport.mouseWheelMove(GuiTest::mouseAt(viewport, {10.0f, 10.0f}, {}), wheel);
     EXPECT_NEAR(bar.getCurrentAlpha(), 0.7f, 1e-6f);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return bar.getCurrentAlpha() == 0.0f; }, 3000)) << bar.getCurrentAlpha();
+    EXPECT_TRUE(GuiTest::runUntil([&] { return bar.getCurrentAlpha() == 0.0f; })) << bar.getCurrentAlpha();
     EXPECT_FALSE(bar.isFading());
 }
 
@@ -2156,7 +2155,7 @@ TEST_F(RoutingPage, AGroupTilesChainTogglesSwitchReorderAndCarryEffectsToAnother
             second.reverb.enable = 1;
         });
     auto& matrix = routing()->getMatrix();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findGroup(1) != nullptr && matrix.findGroup(1)->isShowing(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return matrix.findGroup(1) != nullptr && matrix.findGroup(1)->isShowing(); }));
     auto& from = matrix.findGroup(0)->chainEditor;
     auto& to = matrix.findGroup(1)->chainEditor;
     auto& chain = preset().fxGroups[0].chain;
@@ -2216,7 +2215,7 @@ TEST_F(RoutingPage, AGroupTilesChainTogglesSwitchReorderAndCarryEffectsToAnother
         GuiTest::sendPointer(toggle, target(), keys.withFlags(juce::ModifierKeys::leftButtonModifier));
         GuiTest::pump(5);
         GuiTest::sendPointer(toggle, target(), keys);
-        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); }, 2000);
+        GuiTest::runUntil([&] { return !front().isDragAndDropActive(); });
         juce::ModifierKeys::currentModifiers = {};
         GuiTest::pump(80);
     };
@@ -2229,12 +2228,12 @@ TEST_F(RoutingPage, AGroupTilesChainTogglesSwitchReorderAndCarryEffectsToAnother
     EXPECT_EQ(other.inserts[0].prop.enable, 1);
     EXPECT_EQ(other.inserts[0].prop.type, 0);
     EXPECT_EQ(other.inserts[0].types[0].values[3], 77);
-    GuiTest::runUntil([&] { return labels(to).size() == 2; }, 1000);
+    GuiTest::runUntil([&] { return labels(to).size() == 2; });
     EXPECT_EQ(labels(to), juce::StringArray({"Chorus", "Reverb"}));
 
     // With Ctrl held the filter is copied: it stays in its own group as well.
     chain.filter.cutoff = 33;
-    ASSERT_TRUE(GuiTest::runUntil([&] { return from.getToggle(0).isShowing(); }, 1000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return from.getToggle(0).isShowing(); }));
     carry(from.getToggle(0), juce::ModifierKeys::ctrlModifier);
     EXPECT_EQ(chain.prop.count, 2);
     EXPECT_EQ(chain.filter.enable, 1);

@@ -412,7 +412,7 @@ TEST_F(SampleEditorPages, ImportSummaryNamesWhatTheSoundDoesNotPlay)
 
     importThroughDialog(file, 0);
     auto& message = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }));
     const auto text = message.getDescription();
     EXPECT_TRUE(text.contains("Vibes.sf2")) << text;
     const auto lines = juce::StringArray::fromLines(text);
@@ -432,7 +432,7 @@ TEST_F(SampleEditorPages, UnreadableFileOrCancelLeavesTheSoundAsItWas)
     empty.replaceWithText("<region> sample=missing.wav\n");
     importThroughDialog(empty, -1);
     auto& message = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }));
     EXPECT_TRUE(message.getDescription().contains("Nothing.sfz")) << message.getDescription();
     message.getButton(0).triggerClick();
     EXPECT_EQ(juce::String(engine().currentPreset->properties.name), before);
@@ -623,7 +623,7 @@ TEST_F(SampleEditorPages, DroppedAudioBecomesTheOscillatorsSampleAtItsDetectedRo
     {
         page->fileDragEnter({file.getFullPathName()}, 10, 10);
         page->filesDropped({file.getFullPathName()}, 10, 10);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000)) << file.getFileName();
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); })) << file.getFileName();
         EXPECT_EQ(findImportDialog(*editor->getSkinSupport()), nullptr) << file.getFileName() << ": no options asked";
         EXPECT_EQ(message.getName(), "Import Failed");
         EXPECT_TRUE(message.getDescription().startsWith(reason)) << message.getDescription();
@@ -787,7 +787,7 @@ TEST_F(SampleEditorPages, SecondImportWhileOneRunsIsRefused)
     auto& message = editor->getMessageDialog();
     const auto expectRefused = [&](const char* what)
     {
-        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000)) << what;
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); })) << what;
         EXPECT_EQ(message.getName(), "Import Busy") << what;
         message.getButton(0).triggerClick();
         GuiTest::pump(30);
@@ -827,7 +827,7 @@ TEST_F(SampleEditorPages, AudioDroppedOnAnOscillatorTileBecomesItsSample)
     int slot = 0;
     while (engine().currentPreset->layer(0).sourceOsc.oscillators[slot] == 0) ++slot;
     front().showPage(PluginEditor_Front::routingPage);
-    ASSERT_TRUE(GuiTest::runUntil([&] { auto* r = RoutingActions::findPage(*editor); return r != nullptr && r->isShowing(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { auto* r = RoutingActions::findPage(*editor); return r != nullptr && r->isShowing(); }));
     auto* routing = RoutingActions::findPage(*editor);
     routing->refresh();
     GuiTest::pump(50);
@@ -1479,7 +1479,7 @@ TEST_F(SampleEditorPages, OverviewFrameAndWheelMoveTheViewAndPickTheZone)
     EXPECT_NEAR(display.renderer.xToFrame(x), under, 20.0) << "within a pixel or two";
     const auto frameRect = display.frame.getFrameRectangle();
     EXPECT_NEAR(frameRect.getWidth(), (float(display.frame.getWidth()) - 4.0f) * 0.2f, 1.0f);
-    ASSERT_TRUE(GuiTest::runUntil([&] { return props.viewEnd > 0.0; }, 1000)) << "written back";
+    ASSERT_TRUE(GuiTest::runUntil([&] { return props.viewEnd > 0.0; })) << "written back";
     EXPECT_NEAR(props.viewEnd - props.viewStart, 44100 * 0.2, 2.0);
     EXPECT_EQ(props.currentZone, 1) << "the view lies over the second zone";
 
@@ -1705,11 +1705,12 @@ TEST_F(SampleEditorPages, MidiExportDialogWritesTheKeysItShows)
         }
     };
     // The dialog opens from the message loop: on a loaded machine that can take more than one short pump.
-    for (int tries = 0; tries < 100 && dialog == nullptr; ++tries)
-    {
-        GuiTest::pump(30);
-        find(*editor->getSkinSupport());
-    }
+    GuiTest::runUntil(
+        [&]
+        {
+            find(*editor->getSkinSupport());
+            return dialog != nullptr;
+        });
     ASSERT_NE(dialog, nullptr);
     auto* panel = findChild<GUI_MIDI>(*dialog);
     ASSERT_NE(panel, nullptr);
@@ -1803,13 +1804,13 @@ TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
         {
             q.open();
             ModalDialog* dialog = nullptr;
-            ASSERT_TRUE(GuiTest::runUntil([&] { return (dialog = openDialog(*editor->getSkinSupport(), q.title)) != nullptr; }, 3000))
+            ASSERT_TRUE(GuiTest::runUntil([&] { return (dialog = openDialog(*editor->getSkinSupport(), q.title)) != nullptr; }))
                 << q.what << " " << round;
             juce::Component::SafePointer<juce::Component> panel(q.panelOf(*dialog));
             juce::Component::SafePointer<ModalDialog> shown(dialog);
             ASSERT_NE(panel, nullptr) << q.what;
             dialog->getButton(0).triggerClick(); // Cancel
-            EXPECT_TRUE(GuiTest::runUntil([&] { return panel == nullptr && shown == nullptr; }, 2000))
+            EXPECT_TRUE(GuiTest::runUntil([&] { return panel == nullptr && shown == nullptr; }))
                 << q.what << " " << round << ": the dialog or its panel outlived the answer";
         }
     EXPECT_FALSE(model().hasFile()) << "every question was cancelled";
@@ -1838,7 +1839,7 @@ TEST_F(SampleEditorPages, QuestionDialogsFreeTheirPanelsWhenTheyClose)
     processor->editorBeingDeleted(editor.get());
     editor.reset();
     EXPECT_EQ(panel, nullptr);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return !ImportGate::isBusy(engine()); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return !ImportGate::isBusy(engine()); }));
     editor.reset(dynamic_cast<OrvelEditor*>(processor->createEditorIfNeeded()));
     window->content.addAndMakeVisible(*editor);
     GuiTest::pump(50);
@@ -1965,7 +1966,7 @@ TEST_F(SampleEditorPages, AudioImportOptionsFollowTheirChoices)
     for (auto* sw : {&p->normalize, &p->detectRoot})
     {
         if (!sw->getToggleState()) sw->triggerClick();
-        ASSERT_TRUE(GuiTest::runUntil([&] { return sw->getToggleState() && !sw->isGliding(); }, 2000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return sw->getToggleState() && !sw->isGliding(); }));
         const auto image = GuiTest::paintToImage(*p).getClippedImage(sw->getBounds());
         const int y = image.getHeight() / 2;
         float brightest = 0.0f;
@@ -2218,7 +2219,7 @@ TEST_F(SampleEditorPages, ClosingThePageRaisesTheEndOfEditFlagsOnTheAudioSide)
         ASSERT_NE(slot.sampleOctave, nullptr);
         // Opening restarts the live update, which ends the edit before it: let that finish first.
         play(60, 1.0f, 0.1);
-        ASSERT_TRUE(GuiTest::runUntil([&] { return engine().coopQueue.getState() == 0; }, 2000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return engine().coopQueue.getState() == 0; }));
         slot.sampleMain->editEnded = slot.sampleOctave->editEnded = 0;
 
         click(page.close);

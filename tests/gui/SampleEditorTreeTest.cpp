@@ -127,7 +127,7 @@ class SampleEditorTree : public EditorLibraryFixture
     void answer(int button)
     {
         auto& message = editor->getMessageDialog();
-        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+        ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }));
         message.getButton(button).triggerClick();
         GuiTest::pump(50);
     }
@@ -164,7 +164,7 @@ TEST_F(SampleEditorTree, ListsSamplesInOrderAndLoadsTheDoubleClickedOne)
     kit->setOpen(false);
     kit->setOpen(true);
     EXPECT_EQ(kit->getNumSubItems(), 2) << "opened twice, listed once";
-    EXPECT_TRUE(GuiTest::runUntil([&] { return page->title.getText() == "User Samples/Kit"; }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return page->title.getText() == "User Samples/Kit"; }));
 
     // A rebuild keeps the closed folder closed; the edited sample's row comes back open.
     tree.getTreeView().clearSelectedItems();
@@ -334,7 +334,7 @@ TEST_F(SampleEditorTree, RenameAndDeleteSamples)
 
     rename("Pad 2", "Pad: 3");
     auto& message = editor->getMessageDialog();
-    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 2000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }));
     EXPECT_EQ(message.getName(), "Rename Preset");
     message.getButton(0).triggerClick();
     GuiTest::pump(30);
@@ -355,7 +355,7 @@ TEST_F(SampleEditorTree, RenameAndDeleteSamples)
     EXPECT_EQ(slotName(slot), "User Samples/---");
     EXPECT_EQ(slotName(other), "User Samples/Lead");
     const auto listed = [&](const juce::String& name) { return tree.findItem(users.getChildFile(name).getFullPathName()) != nullptr; };
-    EXPECT_TRUE(GuiTest::runUntil([&] { return listed("Lead") && !listed("Pad 2"); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return listed("Lead") && !listed("Pad 2"); }));
 }
 
 // The tree meets a load on another thread.
@@ -400,7 +400,7 @@ TEST_F(SampleEditorTreeThreaded, ADeleteOrRenameLeftToALoadLeavesTheLoadedSounds
              auto* pad = sampleRow(tree, "Pad");
              ASSERT_NE(pad, nullptr);
              actionOf(pad->createMenu(), "Delete...")();
-             ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); }, 2000));
+             ASSERT_TRUE(GuiTest::runUntil([&] { return editor->getMessageDialog().isOpen(); }));
          },
          [&](Tree&) { answer(1); }},
     };
@@ -495,7 +495,7 @@ TEST_F(SampleEditorTree, ToolbarExportSaysWhyItRefuses)
     {
         bar.exportButton.triggerClick();
         GuiTest::pump(30);
-        EXPECT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }, 5000));
+        EXPECT_TRUE(GuiTest::runUntil([&] { return message.isOpen(); }));
         const auto text = message.getName() + ": " + message.getDescription();
         message.getButton(0).triggerClick();
         GuiTest::pump(30);
@@ -538,14 +538,14 @@ TEST_F(SampleEditorTree, TreeFollowsFilesMadeWhileThePageIsOpen)
     GuiTest::pump(100);
 
     makeSample("Lead", {"b.wav"}, {{"b.wav"}});
-    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(users.getChildFile("Lead")); }, 5000)) << "a new sample";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(users.getChildFile("Lead")); })) << "a new sample";
     juce::WavAudioFormat format;
     const auto added = users.getChildFile("Pad").getChildFile("c.wav");
     writeAudioFile(added, format, 1, 441, 44100.0, {}, [](int, int i) { return float(std::sin(i * 0.1)); });
     auto* pad = sampleRow(tree, "Pad");
     ASSERT_NE(pad, nullptr);
     pad->setOpen(true);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(added); }, 5000)) << "an audio file of the edited sample";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return listed(added); })) << "an audio file of the edited sample";
 }
 
 // The toolbar's choosers answer only an open editor: closed while one is up, the chosen file is neither added to
@@ -588,11 +588,10 @@ TEST_F(SampleEditorTree, ChoosersAnsweredAfterTheEditorClosedAddOrWriteNothing)
                  {
                      find(*editor->getSkinSupport());
                      return settings != nullptr;
-                 },
-                 3000);
+                 });
              ASSERT_NE(settings, nullptr);
              settings->getButton(1).triggerClick();
-             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); }, 2000);
+             GuiTest::runUntil([] { return !FileDialog::openDialogs().empty(); });
          },
          notes},
     };

@@ -148,7 +148,7 @@ TEST(SkinBrowser, TilesKeysAndThumbnails)
 
     // The skin chosen had no thumbnail: one is written shortly after and the tile shows it.
     auto* tile = b.getTile(1);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return tile->hasImage(); }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return tile->hasImage(); }));
     EXPECT_TRUE(s.skin->getThumbnailFile("A.json").existsAsFile());
     EXPECT_FALSE(tile->isThumbnailOutdated());
     s.familyFolder().getChildFile("A.json").setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::hours(1));
@@ -160,7 +160,7 @@ TEST(SkinBrowser, TilesKeysAndThumbnails)
     const int kept = b.getViewport().getViewPositionY();
     b.inputAttemptWhenModal();
     b.inputAttemptWhenModal();
-    EXPECT_TRUE(GuiTest::runUntil([&] { return host.browser == nullptr; }, 1000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return host.browser == nullptr; }));
     EXPECT_EQ(Tarq::GUI_SkinBrowser::lastScrollPosition, kept);
     host.browser = std::make_unique<Tarq::GUI_SkinBrowser>(host);
     EXPECT_EQ(host.browser->getViewport().getViewPositionY(), kept);

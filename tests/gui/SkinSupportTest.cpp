@@ -209,7 +209,7 @@ TEST(SkinSupport, ChangedFilesOfTheSkinInForceReloadIt)
     s.skin->setWatcher(&watcher);
     GuiTest::pump(50);
     doc.replaceWithText(skinWithAccent("#abcdef"));
-    EXPECT_TRUE(GuiTest::runUntil([&] { return s.accent() == 0xffabcdefu; }, 3000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return s.accent() == 0xffabcdefu; }));
     s.skin->setWatcher(nullptr);
 }
 

@@ -85,7 +85,7 @@ TEST(StatusNotices, NoLibraryIsSaidOnceAndAPresetThatCannotSoundSaysWhy)
 
     // The silent preset says why, although no library is set.
     ASSERT_TRUE(processor->getPresetIO().loadPresetAsync(gone.getFullPathName()));
-    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog->isOpen(); }, 5000));
+    ASSERT_TRUE(GuiTest::runUntil([&] { return dialog->isOpen(); }));
     // The user's own sample comes back by importing it again: no pack to repair.
     EXPECT_EQ(pending(), "missing_usersample");
     const auto text = dialog->getTitle();
@@ -95,6 +95,6 @@ TEST(StatusNotices, NoLibraryIsSaidOnceAndAPresetThatCannotSoundSaysWhy)
     EXPECT_TRUE(text.contains("re-import")) << text;
     EXPECT_FALSE(text.contains("Cloud")) << text;
     dialog->close();
-    GuiTest::runUntil([&] { return !processor->getPresetIO().isBusy(); }, 3000);
+    GuiTest::runUntil([&] { return !processor->getPresetIO().isBusy(); });
     closeEditor();
 }

@@ -528,7 +528,7 @@ TEST_F(Skinned, RemovalAnimationShowsOverTheFrontPanelAndDeletesItself)
     EXPECT_EQ(poof->getBounds(), juce::Rectangle<int>(50 + 10 - 7, 40 + 10 - 7, 34, 36));
     EXPECT_FALSE(GuiTest::inkBounds(GuiTest::paintToImage(*poof)).isEmpty());
     juce::Component::SafePointer<juce::Component> watch(poof);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return watch == nullptr; }, 2000)) << "gone after its half second";
+    EXPECT_TRUE(GuiTest::runUntil([&] { return watch == nullptr; })) << "gone after its half second";
     EXPECT_EQ(host.getNumChildComponents(), before);
 
     // Without a front panel it is never shown, and still goes; a target deleted meanwhile is not painted.
@@ -539,5 +539,5 @@ TEST_F(Skinned, RemovalAnimationShowsOverTheFrontPanelAndDeletesItself)
     EXPECT_EQ(hidden->getParentComponent(), nullptr);
     alone.reset();
     GuiTest::paintToImage(*hidden);
-    EXPECT_TRUE(GuiTest::runUntil([&] { return watchHidden == nullptr; }, 2000));
+    EXPECT_TRUE(GuiTest::runUntil([&] { return watchHidden == nullptr; }));
 }

@@ -59,7 +59,7 @@ class WavetableImportDialogTest : public test::EditorLibraryFixture
     {
         auto& section = item().getSampleSection();
         section.importWavetableFile(file);
-        if (!GuiTest::runUntil([&] { return !section.isImporting() && findDialog(*editor) != nullptr; }, 5000))
+        if (!GuiTest::runUntil([&] { return !section.isImporting() && findDialog(*editor) != nullptr; }))
             return nullptr;
         dialog = findDialog(*editor);
         for (auto* c : dialog->getChildren())

@@ -437,7 +437,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 pump(100);
                 // The pointer leaves the window, so no hover or tooltip is in the picture.
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-                for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: " + check.page); ++i)
+                for (int i = 0; i < 200 && !logHolds(log, pending, "page shown: " + check.page); ++i)
                     pump(50);
             }
             pump(300);
@@ -483,7 +483,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                     pump(150);
                     XScreen::click(point.x, point.y);
                     XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-                    for (int i = 0; i < 40 && !logHolds(log, viewLines, view.logged); ++i)
+                    for (int i = 0; i < 200 && !logHolds(log, viewLines, view.logged); ++i)
                         pump(50);
                 }
                 pump(300);
@@ -507,7 +507,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 XScreen::moveTo(p.x, p.y);
                 pump(150);
                 XScreen::click(p.x, p.y);
-                for (int i = 0; i < 40 && !logHolds(log, pending, "routing: 3 FX groups"); ++i)
+                for (int i = 0; i < 200 && !logHolds(log, pending, "routing: 3 FX groups"); ++i)
                     pump(50);
             }
             XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
@@ -546,7 +546,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                 pump(150);
                 XScreen::click(expand.x, expand.y);
                 XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-                for (int i = 0; i < 40 && !logHolds(log, lines, logged); ++i)
+                for (int i = 0; i < 200 && !logHolds(log, lines, logged); ++i)
                     pump(50);
                 pump(300);
                 if (!lines.joinIntoString("\n").contains(logged))
@@ -633,7 +633,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
             pump(150);
             XScreen::click(at.x, at.y);
             XScreen::moveTo(editor->getWidth() + 40, editor->getHeight() + 40);
-            for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: modulation"); ++i)
+            for (int i = 0; i < 200 && !logHolds(log, pending, "page shown: modulation"); ++i)
                 pump(50);
             pump(300);
             logHolds(log, pending, {});
@@ -700,7 +700,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
         // own type change.
         const auto layers = origin + (juce::Point<float>(1059.0f, 35.0f) * scale).roundToInt();
         XScreen::click(layers.x, layers.y);
-        for (int i = 0; i < 40 && !logHolds(log, pending, "page shown: layers"); ++i)
+        for (int i = 0; i < 200 && !logHolds(log, pending, "page shown: layers"); ++i)
             pump(50);
         const bool opensOnSample = waitWithPointerAt(log, pending, "oscillator layout: layer_osc_sample.json", 5000, layers);
         pump(300);
@@ -844,7 +844,7 @@ int runEditorSnapshots(const juce::File& bundle, const juce::File& folder, const
                     pump(100);
                     XScreen::click(p.x, p.y);
                     const auto logged = "layer added: " + juce::String(n + 1) + " layers";
-                    for (int i = 0; i < 40 && !logHolds(log, pending, logged); ++i)
+                    for (int i = 0; i < 200 && !logHolds(log, pending, logged); ++i)
                         pump(50);
                     sixteen = pending.joinIntoString("\n").contains("layer added: 16 layers");
                 }

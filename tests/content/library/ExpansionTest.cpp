@@ -7,6 +7,7 @@
 #include "foundation/Crc32c.h"
 #include "foundation/ZipArchive.h"
 #include "tests/content/library/LibraryFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Tarq;
 
@@ -26,9 +27,7 @@ ImportResult runImport(const juce::File& archive)
     ImportResult last;
     bool done = false;
     importExpansion(archive, [](float) {}, [&](const ImportResult& r) { last = r, done = true; });
-    for (int i = 0; i < 100 && !done; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(test::pumpUntil([&] { return done; }));
     return last;
 }
 
