@@ -57,6 +57,7 @@ void AsyncPresetIO::loadPresetNow(const juce::String& newPath)
         data.reset();
     }
     runJob(load);
+    sendActionMessage("hideProgress");
 }
 
 bool AsyncPresetIO::savePresetAsync(const juce::String& newPath)
@@ -137,17 +138,22 @@ void AsyncPresetIO::run()
         while (next != idle && !threadShouldExit())
         {
             runJob(next);
-            std::lock_guard<std::mutex> guard(stateLock);
-            if (undoQueued)
             {
-                undoQueued = false;
-                next = command = applyUndo;
+                std::lock_guard<std::mutex> guard(stateLock);
+                if (undoQueued)
+                {
+                    undoQueued = false;
+                    next = command = applyUndo;
+                }
+                else
+                {
+                    next = command = idle;
+                    busy = false;
+                }
             }
-            else
-            {
-                next = command = idle;
-                busy = false;
-            }
+            // Sent once the job is over: a save or load started on it is not refused as busy. A job started before
+            // it runs on this thread after it, so its "showProgress" still follows.
+            sendActionMessage("hideProgress");
         }
     }
 }
@@ -220,5 +226,4 @@ void AsyncPresetIO::runJob(int job)
         sendActionMessage("presetLoaded");
         sendActionMessage("undoFinished");
     }
-    sendActionMessage("hideProgress");
 }

@@ -5,10 +5,10 @@
 #include <mutex>
 
 // Loads, saves and re-applies presets on its own thread and tells the editors by action messages:
-// "showProgress" first and "hideProgress" last for every job. A refused load keeps the sound that plays and
-// says why: "preset_load_error:" + the preset's name + "|" + the reason. A load or save asked for while a job
-// runs is dropped; an undo is queued behind it, never waited for (the caller may hold the undo lock
-// that the running load needs for its snapshot).
+// "showProgress" first and "hideProgress" last for every job, once it is over (a job may be started on it). A refused
+// load keeps the sound that plays and says why: "preset_load_error:" + the preset's name + "|" + the reason. A load
+// or save asked for while a job runs is dropped; an undo is queued behind it, never waited for (the caller may hold
+// the undo lock that the running load needs for its snapshot).
 class AsyncPresetIO : public juce::ActionBroadcaster, private juce::Thread
 {
 public:
