@@ -132,16 +132,9 @@ namespace GuiTest
 // state as a real press leaves them; the keys are the caller's.
 // JUCE takes a press held over 300 ms for a long press, not a click (`mouseWasClicked` is false). The test's own
 // pumping between its press and its release stretches under a sanitizer on a busy machine where a user's hand does
-// not, so a release where the press was, with no move between, is stamped as a quick click's: at most 100 ms after it.
+// not, so a release that has not moved from the press is stamped as a quick click's: at most 100 ms after the press.
 inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::ModifierKeys buttons)
 {
-    struct Press
-    {
-        juce::int64 time = 0;
-        juce::Point<int> at;
-        bool still = false;
-    };
-    static Press press;
     auto* top = c.getTopLevelComponent();
     const auto held = buttons.withOnlyMouseButtons();
     const auto keys = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
@@ -176,12 +169,9 @@ inline void sendPointer(juce::Component& c, juce::Point<float> p, juce::Modifier
         pump(5);
     }
     auto time = juce::Time::currentTimeMillis();
-    if (held.isAnyMouseButtonDown() && !pressed)
-        press = {time, screen, true};
-    else if (held.isAnyMouseButtonDown())
-        press.still = press.still && screen == press.at;
-    else if (pressed && press.still && screen == press.at)
-        time = std::min(time, press.time + 100);
+    const auto& source = juce::Desktop::getInstance().getMainMouseSource();
+    if (!held.isAnyMouseButtonDown() && pressed && !source.hasMovedSignificantlySincePressed())
+        time = std::min(time, source.getLastMouseDownTime().toMilliseconds() + 100);
     juce::ModifierKeys::currentModifiers = keys.withFlags(held.getRawFlags());
     top->getPeer()->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, top->getLocalPoint(&c, p), held,
                                      juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
